@@ -1,0 +1,228 @@
+#include "core/PreferenceStore.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+using namespace quellin;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        std::string pattern = (fs::temp_directory_path() / "prefs-test-XXXXXX").string();
+        m_path = ::mkdtemp(pattern.data());
+    }
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        fs::permissions(m_path, fs::perms::owner_all, ignored);
+        fs::remove_all(m_path, ignored);
+    }
+    fs::path path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+} // namespace
+
+TEST(FilePreferenceStore, StoresEveryKindOfValueAsAnXmlPropertyList) {
+    TemporaryFolder folder;
+    FilePreferenceStore store((folder.path() / "nested" / "com.doravik.check.plist").string());
+    const auto when = timeFromUnixSeconds(1'765'000'000);
+    EXPECT_TRUE(store.setValue("otherWayIn", PlistValue{true}));
+    EXPECT_TRUE(store.setValue("cardAddress", PlistValue{std::string("192.168.1.20")}));
+    EXPECT_TRUE(store.setValue("rehearsedAt", PlistValue{when}));
+    EXPECT_TRUE(store.setValue("keyDepositedAt", PlistValue{std::int64_t{-5}}));
+    EXPECT_TRUE(store.setValue("acceptedWarnings", PlistValue{PlistArray{PlistValue{std::string("disk")}}}));
+
+    EXPECT_EQ(store.value("otherWayIn"), PlistValue{true});
+    EXPECT_EQ(store.value("cardAddress"), PlistValue{std::string("192.168.1.20")});
+    EXPECT_EQ(store.value("rehearsedAt"), PlistValue{when});
+    EXPECT_EQ(store.value("keyDepositedAt"), PlistValue{std::int64_t{-5}});
+    EXPECT_EQ(store.value("missing"), std::nullopt);
+
+    const auto xml = readFile(store.path());
+    EXPECT_NE(xml.find("<key>otherWayIn</key>"), std::string::npos);
+    EXPECT_NE(xml.find("<true/>"), std::string::npos);
+    EXPECT_NE(xml.find("<date>2025-12-06T05:46:40Z</date>"), std::string::npos);
+    EXPECT_NE(xml.find("<integer>-5</integer>"), std::string::npos);
+
+    EXPECT_TRUE(store.setValue("cardAddress", std::nullopt));
+    EXPECT_EQ(store.value("cardAddress"), std::nullopt);
+    EXPECT_EQ(store.value("otherWayIn"), PlistValue{true});
+}
+
+TEST(FilePreferenceStore, ReadsWhatAnotherWriterStoredWithoutCaching) {
+    TemporaryFolder folder;
+    const auto path = (folder.path() / "prefs.plist").string();
+    FilePreferenceStore first(path);
+    FilePreferenceStore second(path);
+    EXPECT_TRUE(first.setValue("a", PlistValue{std::int64_t{1}}));
+    EXPECT_EQ(second.value("a"), PlistValue{std::int64_t{1}});
+    EXPECT_TRUE(second.setValue("b", PlistValue{std::int64_t{2}}));
+    EXPECT_EQ(first.value("a"), PlistValue{std::int64_t{1}});
+    EXPECT_EQ(first.value("b"), PlistValue{std::int64_t{2}});
+}
+
+TEST(FilePreferenceStore, HostileFilesReadAsDefaults) {
+    TemporaryFolder folder;
+    const auto path = folder.path() / "prefs.plist";
+    FilePreferenceStore store(path.string());
+
+    writeFile(path, "this is not a property list \x01\xff");
+    EXPECT_EQ(store.value("a"), std::nullopt);
+    EXPECT_TRUE(store.setValue("a", PlistValue{true})) << "garbage is replaced by a good file";
+    EXPECT_EQ(store.value("a"), PlistValue{true});
+
+    writeFile(path, "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>x</string></array></plist>");
+    EXPECT_EQ(store.value("a"), std::nullopt) << "a top level that is not a dictionary";
+
+    fs::remove(path);
+    fs::create_directory(path);
+    EXPECT_EQ(store.value("a"), std::nullopt);
+    EXPECT_FALSE(store.setValue("a", PlistValue{true})) << "a folder in the way is reported, not replaced";
+    fs::remove(path);
+
+    const auto real = folder.path() / "real.plist";
+    FilePreferenceStore(real.string()).setValue("a", PlistValue{std::int64_t{7}});
+    fs::create_symlink(real, path);
+    EXPECT_EQ(store.value("a"), PlistValue{std::int64_t{7}}) << "a link is followed for reading";
+}
+
+// Permissions do not bind the superuser, so as root the scenario runs in a child that has
+// become an ordinary user.
+TEST(FilePreferenceStore, AnUnreadableFileIsNeverClobbered) {
+    TemporaryFolder folder;
+    const auto path = folder.path() / "prefs.plist";
+    constexpr uid_t nobody = 65534;
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(folder.path().c_str(), nobody, nobody), 0);
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0)) {
+            _exit(10);
+        }
+        FilePreferenceStore store(path.string());
+        if (!store.setValue("keep", PlistValue{true})) {
+            _exit(11);
+        }
+        fs::permissions(path, fs::perms::none);
+        if (store.value("keep") != std::nullopt) {
+            _exit(12);
+        }
+        if (store.setValue("other", PlistValue{true})) {
+            _exit(13);
+        }
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+        if (store.value("keep") != PlistValue{true} || store.value("other") != std::nullopt) {
+            _exit(14);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: could not drop privileges, 11: first write, 12: read an "
+                                         "unreadable file, 13: clobbered it, 14: lost the old key";
+}
+
+TEST(FilePreferenceStore, TwoProcessesWritingDifferentKeysLoseNothing) {
+    TemporaryFolder folder;
+    const auto path = (folder.path() / "prefs.plist").string();
+    constexpr int rounds = 1000;
+    auto writer = [&](const char* key) {
+        FilePreferenceStore store(path);
+        for (int i = 1; i <= rounds; ++i) {
+            if (!store.setValue(key, PlistValue{std::int64_t{i}})) {
+                _exit(2);
+            }
+        }
+        _exit(0);
+    };
+    const pid_t first = fork();
+    if (first == 0) {
+        writer("first");
+    }
+    const pid_t second = fork();
+    if (second == 0) {
+        writer("second");
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(first, &status, 0), first);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(waitpid(second, &status, 0), second);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    FilePreferenceStore store(path);
+    EXPECT_EQ(store.value("first"), PlistValue{std::int64_t{rounds}});
+    EXPECT_EQ(store.value("second"), PlistValue{std::int64_t{rounds}});
+}
+
+TEST(FilePreferenceStore, AWriterKilledMidWriteLeavesTheOldFileGood) {
+    TemporaryFolder folder;
+    const auto path = (folder.path() / "prefs.plist").string();
+    FilePreferenceStore store(path);
+    ASSERT_TRUE(store.setValue("keep", PlistValue{std::string("me")}));
+
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const pid_t writer = fork();
+        if (writer == 0) {
+            FilePreferenceStore child(path);
+            const std::string big(200'000, 'x');
+            for (std::int64_t i = 0;; ++i) {
+                child.setValue("big", PlistValue{big + std::to_string(i)});
+            }
+        }
+        ::usleep(static_cast<useconds_t>(2000 + attempt * 1500));
+        ::kill(writer, SIGKILL);
+        int status = 0;
+        waitpid(writer, &status, 0);
+        EXPECT_EQ(store.value("keep"), PlistValue{std::string("me")}) << "attempt " << attempt;
+    }
+}
+
+TEST(FilePreferenceStore, DefaultPathFollowsXdgConfigHome) {
+    const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+    const std::optional<std::string> saved = oldConfig ? std::optional<std::string>(oldConfig) : std::nullopt;
+    setenv("XDG_CONFIG_HOME", "/somewhere/config", 1);
+    EXPECT_EQ(FilePreferenceStore::defaultPath(), "/somewhere/config/com.doravik.check.plist");
+    setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    if (!home.empty() && home[0] == '/') {
+        EXPECT_EQ(FilePreferenceStore::defaultPath(), home + "/.config/com.doravik.check.plist");
+    }
+    if (saved) {
+        setenv("XDG_CONFIG_HOME", saved->c_str(), 1);
+    } else {
+        unsetenv("XDG_CONFIG_HOME");
+    }
+}
+
+TEST(MemoryPreferenceStore, SetsAndRemoves) {
+    MemoryPreferenceStore store;
+    EXPECT_EQ(store.value("a"), std::nullopt);
+    EXPECT_TRUE(store.setValue("a", PlistValue{true}));
+    EXPECT_EQ(store.value("a"), PlistValue{true});
+    EXPECT_TRUE(store.setValue("a", std::nullopt));
+    EXPECT_EQ(store.value("a"), std::nullopt);
+}

@@ -1,0 +1,62 @@
+#include "core/PropertyList.h"
+
+#include <gtest/gtest.h>
+
+using namespace quellin;
+
+namespace {
+const std::string fixtures = QUELLIN_FIXTURES_DIR "/plist/";
+}
+
+TEST(PropertyList, ReadsXmlAndBinaryFilesAlike) {
+    for (const char* name : {"loginwindow.xml.plist", "loginwindow.binary.plist"}) {
+        SCOPED_TRACE(name);
+        const auto values = readPropertyListFile(fixtures + name);
+        ASSERT_TRUE(values.has_value());
+        EXPECT_EQ(values->at("autoLoginUser"), PlistValue{std::string("ann")});
+        EXPECT_EQ(values->at("GuestEnabled"), PlistValue{false});
+        EXPECT_EQ(values->at("OptimizerLastRunForSystem"), PlistValue{std::int64_t{1234}});
+        EXPECT_EQ(values->at("Weights"), (PlistValue{PlistArray{PlistValue{1.5}, PlistValue{std::int64_t{2}}}}));
+        EXPECT_EQ(values->at("When"), PlistValue{timeFromUnixSeconds(1'765'000'000)});
+        EXPECT_EQ(values->at("Blob"), PlistValue{PlistData{std::string("\x00\x01\xff", 3)}});
+    }
+}
+
+TEST(PropertyList, UnreadableInputGivesNothing) {
+    const std::vector<std::pair<const char*, std::string>> cases{
+        {"empty", ""},
+        {"text", "hello"},
+        {"truncated xml", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key>"},
+        {"truncated binary", std::string("bplist00\xd1\x01\x02", 11)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(parsePropertyList(bytes), std::nullopt);
+    }
+    EXPECT_EQ(readPropertyListFile(fixtures + "does-not-exist.plist"), std::nullopt);
+    EXPECT_EQ(readPropertyListFile(fixtures), std::nullopt) << "a folder";
+}
+
+TEST(PropertyList, WrittenXmlReadsBackEqual) {
+    const PlistDictionary values{
+        {"flag", PlistValue{true}},
+        {"count", PlistValue{std::int64_t{-42}}},
+        {"ratio", PlistValue{0.25}},
+        {"name", PlistValue{std::string("日本語 & <tags> \"quoted\"")}},
+        {"when", PlistValue{timeFromUnixSeconds(1'765'000'000)}}, // XML dates hold whole seconds
+        {"list", PlistValue{PlistArray{PlistValue{std::string("disk")}, PlistValue{std::string("sleep")}}}},
+        {"nested", PlistValue{PlistDictionary{{"inner", PlistValue{false}}}}},
+    };
+    const auto xml = xmlPropertyList(values);
+    const auto parsed = parsePropertyList(xml);
+    ASSERT_TRUE(parsed.has_value());
+    EXPECT_EQ(*parsed, PlistValue{values});
+}
+
+TEST(PropertyList, NumberTruthBridgesBooleansAndNumbers) {
+    EXPECT_EQ(PlistValue{true}.numberTruth(), true);
+    EXPECT_EQ(PlistValue{std::int64_t{0}}.numberTruth(), false);
+    EXPECT_EQ(PlistValue{std::int64_t{2}}.numberTruth(), true);
+    EXPECT_EQ(PlistValue{0.0}.numberTruth(), false);
+    EXPECT_EQ(PlistValue{std::string("1")}.numberTruth(), std::nullopt);
+}
