@@ -9,9 +9,9 @@ namespace quellin::Evaluator {
 
 std::vector<CheckResult> evaluate(const Facts& facts, Lang lang, Time now) {
     std::vector<CheckResult> results;
-    const auto append = [&results](std::optional<CheckResult> result) {
-        if (result) {
-            results.push_back(std::move(*result));
+    const auto append = [&results](std::optional<CheckResult> outcome) {
+        if (outcome) {
+            results.push_back(std::move(*outcome));
         }
     };
 
