@@ -7,9 +7,10 @@ namespace quellin::MenuModel {
 
 std::vector<MenuRow> rows(const Report& report, const CheckIDSet& accepted, Lang lang) {
     const Level overall = report.overall(accepted);
-    std::vector<MenuRow> out{MenuRow::verdict(
-        Text::verdict(overall, report.count(Level::warn, accepted), report.count(Level::fail), lang),
-        overall)};
+    std::vector<MenuRow> out{
+        MenuRow::verdict(Text::verdict(overall, report.count(Level::warn, accepted),
+                                       report.count(Level::fail), lang),
+                         overall)};
     for (const auto group : allCheckGroups) {
         const auto results = report.resultsIn(group);
         if (results.empty()) {
@@ -38,10 +39,7 @@ std::string title(const CheckResult& result, bool accepted, Lang lang) {
 
 namespace {
 
-template <typename... Handlers>
-struct Overloaded : Handlers... {
-    using Handlers::operator()...;
-};
+template <typename... Handlers> struct Overloaded : Handlers... { using Handlers::operator()...; };
 
 std::string line(const MenuRow& row, Lang lang) {
     return std::visit(
@@ -56,7 +54,9 @@ std::string line(const MenuRow& row, Lang lang) {
                 }
                 return Text::mark(check.result.level) + " " + check.result.title;
             },
-            [](const MenuRow::Step& step) { return "    " + Text::stepMark(step.step) + " " + step.step.title; },
+            [](const MenuRow::Step& step) {
+                return "    " + Text::stepMark(step.step) + " " + step.step.title;
+            },
             [](const MenuRow::Separator&) { return std::string(); },
         },
         row.value);

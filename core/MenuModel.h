@@ -4,6 +4,7 @@
 #include "core/Report.h"
 
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -44,9 +45,13 @@ struct MenuRow {
 
     std::variant<Verdict, Header, Check, Step, Separator> value;
 
-    static MenuRow verdict(std::string text, Level level) { return {Verdict{std::move(text), level}}; }
+    static MenuRow verdict(std::string text, Level level) {
+        return {Verdict{std::move(text), level}};
+    }
     static MenuRow header(std::string title) { return {Header{std::move(title)}}; }
-    static MenuRow check(CheckResult result, bool accepted) { return {Check{std::move(result), accepted}}; }
+    static MenuRow check(CheckResult result, bool accepted) {
+        return {Check{std::move(result), accepted}};
+    }
     static MenuRow step(CheckStep step) { return {Step{std::move(step)}}; }
     static MenuRow separator() { return {Separator{}}; }
 

@@ -54,9 +54,9 @@ std::string menuTitle(Lang lang) {
 }
 
 std::string title(const std::vector<CheckResult>& announce, Lang lang) {
-    const bool anyFailure = std::any_of(announce.begin(), announce.end(), [](const CheckResult& result) {
-        return result.level == Level::fail;
-    });
+    const bool anyFailure =
+        std::any_of(announce.begin(), announce.end(),
+                    [](const CheckResult& result) { return result.level == Level::fail; });
     if (anyFailure) {
         return pick(lang, "このままでは外から届きません", "Not reachable as it stands");
     }
@@ -96,7 +96,8 @@ std::string body(const std::vector<CheckResult>& announce, Lang lang) {
     if (ordered.size() > shownInBody) {
         const auto others = ordered.size() - shownInBody;
         const std::string n = std::to_string(others);
-        lines.push_back(pick(lang, "ほか" + n + "件", others == 1 ? "and 1 more" : "and " + n + " more"));
+        lines.push_back(
+            pick(lang, "ほか" + n + "件", others == 1 ? "and 1 more" : "and " + n + " more"));
     }
     return joined(lines, "\n");
 }
