@@ -1,5 +1,7 @@
 #include "core/PreferenceStore.h"
 
+#include "tests/core/ScopedEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -12,6 +14,7 @@
 #include <fstream>
 
 using namespace quellin;
+using quellin::testing::ScopedVariable;
 namespace fs = std::filesystem;
 
 namespace {
@@ -202,19 +205,14 @@ TEST(FilePreferenceStore, AWriterKilledMidWriteLeavesTheOldFileGood) {
 }
 
 TEST(FilePreferenceStore, DefaultPathFollowsXdgConfigHome) {
-    const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
-    const std::optional<std::string> saved = oldConfig ? std::optional<std::string>(oldConfig) : std::nullopt;
-    setenv("XDG_CONFIG_HOME", "/somewhere/config", 1);
-    EXPECT_EQ(FilePreferenceStore::defaultPath(), "/somewhere/config/com.doravik.check.plist");
-    setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
-    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
-    if (!home.empty() && home[0] == '/') {
-        EXPECT_EQ(FilePreferenceStore::defaultPath(), home + "/.config/com.doravik.check.plist");
+    {
+        const ScopedVariable config("XDG_CONFIG_HOME", "/somewhere/config");
+        EXPECT_EQ(FilePreferenceStore::defaultPath(), "/somewhere/config/com.doravik.check.plist");
     }
-    if (saved) {
-        setenv("XDG_CONFIG_HOME", saved->c_str(), 1);
-    } else {
-        unsetenv("XDG_CONFIG_HOME");
+    const ScopedVariable home("HOME", "/home/ann");
+    for (const char* ignored : {"relative/ignored", "", static_cast<const char*>(nullptr)}) {
+        const ScopedVariable config("XDG_CONFIG_HOME", ignored);
+        EXPECT_EQ(FilePreferenceStore::defaultPath(), "/home/ann/.config/com.doravik.check.plist");
     }
 }
 

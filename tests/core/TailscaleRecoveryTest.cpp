@@ -1,11 +1,14 @@
 #include "core/TailscaleRecovery.h"
 
+#include "tests/core/ScopedEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
 
 using namespace quellin;
+using quellin::testing::ScopedTimeZone;
 using TailscaleRecovery::Action;
 using TailscaleRecovery::Notice;
 using TailscaleRecovery::State;
@@ -17,28 +20,6 @@ Time clock(const std::string& hms) {
     return *parseRfc3339("2026-12-16T" + hms + "Z");
 }
 
-// Sets TZ for the scope of a test and restores the previous value afterwards.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone) {
-        if (const char* old = std::getenv("TZ")) {
-            m_previous = old;
-        }
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ScopedTimeZone() {
-        if (m_previous) {
-            setenv("TZ", m_previous->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-
-private:
-    std::optional<std::string> m_previous;
-};
 
 std::string describe(const std::optional<Action>& action) {
     return action ? std::string(rawValue(*action)) : "none";

@@ -1,11 +1,14 @@
 #include "core/Product.h"
 #include "core/Text.h"
 
+#include "tests/core/ScopedEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 using namespace quellin;
+using quellin::testing::ScopedTimeZone;
 
 namespace {
 
@@ -14,28 +17,6 @@ CheckResult result(CheckID id, Level level, std::string title, std::string detai
     return CheckResult{id, groupOf(id), level, std::move(title), std::move(detail), std::move(fix), std::nullopt, {}};
 }
 
-// Sets TZ for the scope of a test and restores the previous value afterwards.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone) {
-        if (const char* old = std::getenv("TZ")) {
-            m_previous = old;
-        }
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ScopedTimeZone() {
-        if (m_previous) {
-            setenv("TZ", m_previous->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-
-private:
-    std::optional<std::string> m_previous;
-};
 
 } // namespace
 
