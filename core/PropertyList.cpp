@@ -1,6 +1,6 @@
 #include "core/PropertyList.h"
 
-#include "core/FileRead.h"
+#include "core/Files.h"
 
 #include <plist/plist.h>
 
