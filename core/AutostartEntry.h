@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quellin {
+
+/// Launch at login off macOS: an XDG autostart entry in the user's configuration folder.
+namespace AutostartEntry {
+
+/// The state of the login item, as the command line prints it.
+enum class Status { notRegistered, enabled };
+
+/// "not registered" or "enabled".
+std::string_view statusWord(Status status);
+
+/// ${XDG_CONFIG_HOME:-~/.config}/autostart/com.doravik.check.desktop
+std::string defaultPath();
+
+/// The desktop entry that starts `executablePath` at login.
+std::string desktopEntry(std::string_view executablePath);
+
+/// One argument of an Exec line, quoted so that no character of it is read as a field
+/// code, a separator or an escape.
+std::string execArgument(std::string_view argument);
+
+/// Enabled when an entry exists at `entryPath` and is not hidden.
+Status status(const std::string& entryPath);
+
+/// Writes (on) or removes (off) the entry; nothing when that worked, else the reason.
+std::optional<std::string> set(bool on, const std::string& entryPath, std::string_view executablePath);
+
+} // namespace AutostartEntry
+
+} // namespace quellin

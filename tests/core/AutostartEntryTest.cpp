@@ -1,0 +1,71 @@
+#include "core/AutostartEntry.h"
+
+#include "tests/core/ScopedEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+using namespace quellin;
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path temporaryFolder() {
+    std::string pattern = (fs::temp_directory_path() / "autostart-test-XXXXXX").string();
+    return ::mkdtemp(pattern.data());
+}
+
+} // namespace
+
+TEST(AutostartEntry, SwitchingOnWritesAnEntryAndOffRemovesIt) {
+    const auto folder = temporaryFolder();
+    const auto path = (folder / "autostart" / "com.doravik.check.desktop").string();
+    EXPECT_EQ(AutostartEntry::status(path), AutostartEntry::Status::notRegistered);
+    EXPECT_EQ(AutostartEntry::set(true, path, "/usr/bin/doravik-check"), std::nullopt);
+    EXPECT_EQ(AutostartEntry::status(path), AutostartEntry::Status::enabled);
+    std::ifstream file(path);
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(text, "[Desktop Entry]\nType=Application\nName=Doravik Check\nExec=\"/usr/bin/doravik-check\"\n"
+                    "Terminal=false\nX-GNOME-Autostart-enabled=true\n");
+    EXPECT_EQ(AutostartEntry::set(false, path, ""), std::nullopt);
+    EXPECT_EQ(AutostartEntry::status(path), AutostartEntry::Status::notRegistered);
+    EXPECT_EQ(AutostartEntry::set(false, path, ""), std::nullopt) << "already off is not an error";
+    fs::remove_all(folder);
+}
+
+TEST(AutostartEntry, AHiddenEntryIsNotRegisteredAndFailuresAreReported) {
+    const auto folder = temporaryFolder();
+    const auto path = folder / "entry.desktop";
+    std::ofstream(path) << "[Desktop Entry]\nHidden=true\n";
+    EXPECT_EQ(AutostartEntry::status(path.string()), AutostartEntry::Status::notRegistered);
+
+    const auto blocked = folder / "file-not-folder";
+    std::ofstream(blocked) << "x";
+    EXPECT_NE(AutostartEntry::set(true, (blocked / "entry.desktop").string(), "/usr/bin/x"), std::nullopt);
+    fs::remove_all(folder);
+}
+
+TEST(AutostartEntry, ExecArgumentsCannotInjectCodesOrWords) {
+    const std::vector<std::pair<const char*, const char*>> cases{
+        {"/usr/bin/doravik-check", R"("/usr/bin/doravik-check")"},
+        {"/home/ann/My Apps/doravik-check", R"("/home/ann/My Apps/doravik-check")"},
+        {"/tmp/100%/x", R"("/tmp/100%%/x")"},
+        {"/tmp/a\"b", R"("/tmp/a\\"b")"},
+        {"/tmp/$HOME`id`", R"("/tmp/\\$HOME\\`id\\`")"},
+        {"/tmp/back\\slash", R"("/tmp/back\\\\slash")"},
+    };
+    for (const auto& [path, expected] : cases) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(AutostartEntry::execArgument(path), expected);
+    }
+}
+
+TEST(AutostartEntry, DefaultPathIsInTheConfigFolder) {
+    const quellin::testing::ScopedVariable config("XDG_CONFIG_HOME", "/home/ann/.cfg");
+    EXPECT_EQ(AutostartEntry::defaultPath(), "/home/ann/.cfg/autostart/com.doravik.check.desktop");
+    EXPECT_EQ(AutostartEntry::statusWord(AutostartEntry::Status::enabled), "enabled");
+    EXPECT_EQ(AutostartEntry::statusWord(AutostartEntry::Status::notRegistered), "not registered");
+}
