@@ -46,6 +46,17 @@ bool expect(std::string_view text, std::size_t& at, char wanted) {
 } // namespace
 
 Time timeFromUnixSeconds(double seconds) {
+    // Saturate rather than overflow the nanosecond count (about ±292 years from 1970).
+    constexpr double limit = 9.2e9;
+    if (std::isnan(seconds)) {
+        return Time{};
+    }
+    if (seconds >= limit) {
+        return Time::max();
+    }
+    if (seconds <= -limit) {
+        return Time::min();
+    }
     // Whole and fractional parts apart: seconds * 1e9 alone would lose the fraction.
     const double whole = std::floor(seconds);
     const auto nanoseconds = static_cast<long long>(whole) * 1'000'000'000LL +

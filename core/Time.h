@@ -10,7 +10,8 @@ namespace quellin {
 /// An absolute point in time; sub-second precision is kept.
 using Time = std::chrono::system_clock::time_point;
 
-/// Seconds since 1970-01-01T00:00:00Z as a point in time.
+/// Seconds since 1970-01-01T00:00:00Z as a point in time; values beyond the representable
+/// range (about ±292 years) saturate, NaN gives 1970-01-01.
 Time timeFromUnixSeconds(double seconds);
 
 /// The point in time as seconds since 1970-01-01T00:00:00Z.

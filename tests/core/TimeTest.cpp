@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace quellin;
 
 TEST(Time, Rfc3339RoundTripKeepsSubSeconds) {
@@ -31,4 +33,11 @@ TEST(Time, SecondsArithmetic) {
     EXPECT_DOUBLE_EQ(secondsBetween(a, addSeconds(a, 1.5)), 1.5);
     EXPECT_DOUBLE_EQ(secondsBetween(addSeconds(a, 2), a), -2);
     EXPECT_DOUBLE_EQ(unixSeconds(a), 100);
+}
+
+TEST(Time, FromUnixSecondsSaturatesInsteadOfOverflowing) {
+    EXPECT_EQ(timeFromUnixSeconds(1e300), Time::max());
+    EXPECT_EQ(timeFromUnixSeconds(-1e300), Time::min());
+    EXPECT_EQ(timeFromUnixSeconds(std::numeric_limits<double>::quiet_NaN()), Time{});
+    EXPECT_EQ(timeFromUnixSeconds(9'000'000'000), Time{} + std::chrono::seconds(9'000'000'000));
 }
