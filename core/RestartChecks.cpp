@@ -65,12 +65,13 @@ CheckResult sshUnlockReadiness(const Facts& facts, Lang lang, Time now) {
     for (const auto& step : Guide::steps(facts, std::nullopt, lang, now)) {
         steps.push_back(step.checkStep());
     }
-    const auto done = std::count_if(steps.begin(), steps.end(), [](const CheckStep& s) { return s.done; });
+    const auto done = static_cast<std::size_t>(
+        std::count_if(steps.begin(), steps.end(), [](const CheckStep& s) { return s.done; }));
     const std::string d = std::to_string(done);
     const std::string t = std::to_string(steps.size());
 
     CheckResult r;
-    if (done < static_cast<std::ptrdiff_t>(steps.size())) {
+    if (done < steps.size()) {
         r = result(CheckID::rebootLogin, Level::warn,
                    lang == Lang::ja ? "再起動すると締め出される（準備 " + d + "/" + t + "）"
                                     : "A restart locks you out (" + d + " of " + t + " ready)",
