@@ -1,0 +1,31 @@
+#pragma once
+
+// The three preparation steps one by one; `Guide::steps` (core/Guide.h) puts them together.
+
+#include "core/Facts.h"
+#include "core/Lang.h"
+#include "core/Time.h"
+#include "core/UnlockGuide.h"
+
+#include <optional>
+#include <string>
+
+namespace quellin::Guide {
+
+/// An instruction without a command, as most are.
+inline GuideInstruction instruction(std::string text) {
+    return GuideInstruction{std::move(text), std::nullopt};
+}
+
+/// Remote Login (SSH) is on and accepts this user, who can unlock the disk.
+GuideStep remoteLoginStep(const Facts& facts, const std::optional<LocalIdentity>& identity, Lang lang);
+
+/// This Mac is on the network while it waits at the password screen.
+GuideStep networkStep(const Facts& facts, const std::optional<LocalIdentity>& identity, Lang lang);
+
+/// Something at home, or the owner's own way in, lets traffic from outside reach the home
+/// network before this Mac's own Tailscale runs.
+GuideStep relayStep(const Facts& facts, const std::optional<LocalIdentity>& identity, Lang lang,
+                    Time now);
+
+} // namespace quellin::Guide
