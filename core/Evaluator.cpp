@@ -2,6 +2,7 @@
 
 #include "core/AwayChecks.h"
 #include "core/ReachabilityChecks.h"
+#include "core/RestartChecks.h"
 
 #include <utility>
 
@@ -23,6 +24,9 @@ std::vector<CheckResult> evaluate(const Facts& facts, Lang lang, Time now) {
     append(ReachabilityChecks::door(facts, lang));
 
     // Can you get back in after a restart?
+    for (auto& restart : restartChecks(facts, lang, now)) {
+        results.push_back(std::move(restart));
+    }
 
     // Other things that could cut it off.
     append(AwayChecks::tailscaleKey(facts, lang, now));

@@ -82,6 +82,32 @@ TEST(Evaluator, OrderAndPresenceOnDesktopAndNotebook) {
     }
 }
 
+TEST(Evaluator, AFullReportListsAllThirteenChecksInEvaluationOrder) {
+    auto facts = macWith(false, connected);
+    facts.fileVaultOn = true;
+    facts.keyDepositedAt = now - 1h;
+    facts.bootedAt = now - 2h;
+    facts.backupRunning = true;
+    facts.pendingUpdates = std::vector<PendingUpdate>{{"u", "Update", "27.3", true}};
+    auto ids = [](const std::vector<CheckResult>& results) {
+        std::vector<CheckID> list;
+        for (const auto& result : results) {
+            list.push_back(result.id);
+        }
+        return list;
+    };
+    EXPECT_EQ(ids(Evaluator::evaluate(facts, Lang::en, now)),
+              (std::vector<CheckID>{CheckID::sleep, CheckID::network, CheckID::tailscale, CheckID::door,
+                                    CheckID::rebootLogin, CheckID::keyDeposit, CheckID::backupRunning,
+                                    CheckID::powerRestart, CheckID::osUpdate, CheckID::updateWaiting,
+                                    CheckID::tailscaleKey, CheckID::disk}));
+    facts.hasBattery = true;
+    const auto notebook = ids(Evaluator::evaluate(facts, Lang::ja, now));
+    EXPECT_EQ(notebook.size(), 12u) << "lid joins, powerRestart leaves";
+    EXPECT_EQ(notebook[1], CheckID::lid);
+    EXPECT_EQ(std::count(notebook.begin(), notebook.end(), CheckID::powerRestart), 0);
+}
+
 TEST(Evaluator, GroupsComeInDisplayOrderAndNoCheckRepeats) {
     for (const bool hasBattery : {false, true}) {
         SCOPED_TRACE(hasBattery ? "notebook" : "desktop");
