@@ -4,6 +4,7 @@
 // small fake that records its arguments and answers as the test arranged. The script runs
 // in a clean environment, with a PATH holding only the fakes, under a time limit.
 
+#include "core/Lang.h"
 #include "core/ShellQuote.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,24 @@ inline std::string readFile(const std::filesystem::path& path) {
 inline void writeFile(const std::filesystem::path& path, std::string_view content) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << content;
+}
+
+/// What the backup guard prints while it stops a backup.
+struct GuardMessages {
+    std::string backingUp;
+    std::string waiting;
+    std::string stopped;
+};
+
+inline GuardMessages guardMessages(Lang lang) {
+    if (lang == Lang::ja) {
+        return {"Time Machine がバックアップ中です。途中で再起動すると、次の起動で Mac "
+                "が固まることがあるため、先にバックアップを止めます。",
+                "止まるのを待っています（最長 3 分）…", "バックアップを止めました。"};
+    }
+    return {"Time Machine is backing up. A restart in the middle of a backup can leave the Mac "
+            "frozen on its way back up, so the backup is stopped first.",
+            "Waiting for it to stop (up to 3 minutes)…", "The backup has stopped."};
 }
 
 struct ProcessRun {
@@ -233,7 +252,7 @@ private:
     // PATH holds nothing but the fakes).
     void writeFake(const std::string& name, const std::string& body) const {
         const auto path = fakes() / name;
-        writeFile(path, "#!/bin/sh\nprintf '%s\\n' \"" + name + " $*\" >> " +
+        writeFile(path, "#!/bin/sh\nprintf '%s\\n' \"" + name + "${*:+ $*}\" >> " +
                             shellQuoted(log().string()) + "\n" + body);
         std::filesystem::permissions(path, std::filesystem::perms::owner_all |
                                                std::filesystem::perms::group_read |

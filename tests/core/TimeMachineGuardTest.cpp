@@ -10,6 +10,7 @@
 #include <set>
 
 using namespace quellin;
+using quellin::test::guardMessages;
 using quellin::test::ScriptSandbox;
 
 namespace {
@@ -25,23 +26,6 @@ const std::string runningOutput = "Backup session status:\n"
 
 // A caller's message with an apostrophe, which the quoting must carry through.
 const std::string gaveUpWithApostrophe = "The backup did not stop, so this Mac's restart is off.";
-
-struct Messages {
-    std::string backingUp;
-    std::string waiting;
-    std::string stopped;
-};
-
-Messages messages(Lang lang) {
-    if (lang == Lang::ja) {
-        return {"Time Machine がバックアップ中です。途中で再起動すると、次の起動で Mac "
-                "が固まることがあるため、先にバックアップを止めます。",
-                "止まるのを待っています（最長 3 分）…", "バックアップを止めました。"};
-    }
-    return {"Time Machine is backing up. A restart in the middle of a backup can leave the Mac "
-            "frozen on its way back up, so the backup is stopped first.",
-            "Waiting for it to stop (up to 3 minutes)…", "The backup has stopped."};
-}
 
 } // namespace
 
@@ -230,7 +214,7 @@ TEST(TimeMachineGuard, StopLinesStopTheBackupOrGiveUp) {
         EXPECT_EQ(run.errors, "");
         std::vector<std::string> expected;
         if (c.showsStopping) {
-            expected = {messages(c.lang).backingUp, messages(c.lang).waiting};
+            expected = {guardMessages(c.lang).backingUp, guardMessages(c.lang).waiting};
         }
         expected.insert(expected.end(), c.ending.begin(), c.ending.end());
         EXPECT_EQ(run.output, expected);
