@@ -108,11 +108,11 @@ std::vector<std::string> afterRestartLines(const std::optional<UnlockGuide>& gui
                                  "with several, it may be on another one."));
         } else if (guide->afterUnlock && guide->afterUnlock->ok) {
             const std::string url = guide->cardAddress ? "vnc://" + *guide->cardAddress : "";
-            lines.push_back(
-                pick(lang, "外からは、画面共有で" + (url.empty() ? "" : " " + url + " に") +
-                               "つないでログインします。",
-                     "From outside, connect with Screen Sharing" +
-                         (url.empty() ? "" : " to " + url) + " and log in."));
+            lines.push_back(pick(lang,
+                                 "外からは、画面共有で" + (url.empty() ? "" : " " + url + " に") +
+                                     "つないでログインします。",
+                                 "From outside, connect with Screen Sharing" +
+                                     (url.empty() ? "" : " to " + url) + " and log in."));
         } else {
             lines.push_back(pick(lang,
                                  "画面共有がオフです。外からログインするには、ログイン前の画面に"
@@ -123,10 +123,10 @@ std::vector<std::string> afterRestartLines(const std::optional<UnlockGuide>& gui
         // An app on the login screen reaches the Mac without the relay; otherwise the way
         // home has to be there already.
         if (guide->loginScreenApps.empty() && !guide->steps.empty()) {
-            const auto relay = std::find_if(guide->steps.begin(), guide->steps.end(),
-                                            [](const GuideStep& step) {
-                                                return step.kind == GuideStep::Kind::relay;
-                                            });
+            const auto relay =
+                std::find_if(guide->steps.begin(), guide->steps.end(), [](const GuideStep& step) {
+                    return step.kind == GuideStep::Kind::relay;
+                });
             if (relay == guide->steps.end() || !relay->done) {
                 lines.push_back(pick(
                     lang,
@@ -137,7 +137,8 @@ std::vector<std::string> afterRestartLines(const std::optional<UnlockGuide>& gui
             }
         }
     }
-    lines.push_back(pick(lang, "ログインすると、Tailscale などログインのあとに動くアプリも戻ります。",
+    lines.push_back(pick(lang,
+                         "ログインすると、Tailscale などログインのあとに動くアプリも戻ります。",
                          "Logging in also brings back Tailscale and the other apps that start "
                          "after login."));
     return lines;
@@ -263,14 +264,15 @@ std::vector<std::string> scriptOpening(Lang lang, std::string_view offerTitle,
                        "  2) Enter the user name:           your user name (shown below)")),
         printLine(pick(lang, "  3) Enter the password for user:   もう一度ログインパスワード",
                        "  3) Enter the password for user:   the login password once more")),
-        printLine(pick(lang, "パスワードは打っても画面に出ません。打ち終わったら Enter を押します。",
+        printLine(pick(lang,
+                       "パスワードは打っても画面に出ません。打ち終わったら Enter を押します。",
                        "Nothing shows while you type a password. Press Return when done.")),
     };
     for (const auto& line : beforeCancel) {
         lines.push_back(printLine(line));
     }
-    lines.push_back(
-        printLine(pick(lang, "やめるときは Control と C を同時に押します。", "Press Control-C to cancel.")));
+    lines.push_back(printLine(
+        pick(lang, "やめるときは Control と C を同時に押します。", "Press Control-C to cancel.")));
     lines.push_back("print");
     // The shell fills in the login name of whoever runs the script.
     lines.push_back("print -r -- " + shellQuoted(pick(lang, "ユーザ名: ", "User name: ")) +

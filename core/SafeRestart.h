@@ -8,7 +8,6 @@
 #include "core/UnlockGuide.h"
 
 #include <nlohmann/json_fwd.hpp>
-
 #include <optional>
 #include <string>
 #include <string_view>

@@ -35,12 +35,12 @@ std::string note(Lang lang) {
 
 std::vector<std::string> stopLines(Lang lang, std::string_view gaveUp) {
     const std::string minutes = std::to_string(waitSeconds / 60);
-    const std::string backingUp = pick(
-        lang,
-        "Time Machine がバックアップ中です。途中で再起動すると、次の起動で Mac "
-        "が固まることがあるため、先にバックアップを止めます。",
-        "Time Machine is backing up. A restart in the middle of a backup can leave the Mac "
-        "frozen on its way back up, so the backup is stopped first.");
+    const std::string backingUp =
+        pick(lang,
+             "Time Machine がバックアップ中です。途中で再起動すると、次の起動で Mac "
+             "が固まることがあるため、先にバックアップを止めます。",
+             "Time Machine is backing up. A restart in the middle of a backup can leave the Mac "
+             "frozen on its way back up, so the backup is stopped first.");
     const std::string waiting = pick(lang, "止まるのを待っています（最長 " + minutes + " 分）…",
                                      "Waiting for it to stop (up to " + minutes + " minutes)…");
     const std::string stopped = pick(lang, "バックアップを止めました。", "The backup has stopped.");

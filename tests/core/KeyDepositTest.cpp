@@ -1,11 +1,11 @@
 #include "core/KeyDeposit.h"
 
-#include "core/TimeMachineGuard.h"
 #include "tests/core/ScriptSandbox.h"
 
-#include <gtest/gtest.h>
+#include "core/TimeMachineGuard.h"
 
 #include <functional>
+#include <gtest/gtest.h>
 #include <tuple>
 
 using namespace quellin;
@@ -18,21 +18,28 @@ namespace {
 
 std::string availableExplanation(Lang lang, const std::string& suffix) {
     if (lang == Lang::ja) {
-        return "「安全に再起動」は、その場ですぐ再起動します。こちらは、いまは再起動しません。ディスク"
+        return "「安全に再起動」は、その場ですぐ再起動します。こちらは、いまは再起動しません。ディ"
+               "スク"
                "の鍵を先に預けておき、次に再起動したときの1回だけ、鍵のかかった画面を自動で通って、"
-               "ログイン画面まで進めます。あとで自分のタイミングで、アップルメニューなどからふつうに"
-               "再起動したいときのためのものです。\n\n「ターミナルで実行」を押すとターミナルが開き、"
+               "ログイン画面まで進めます。あとで自分のタイミングで、アップルメニューなどからふつう"
+               "に"
+               "再起動したいときのためのものです。\n\n「ターミナルで実行」を押すとターミナルが開き"
+               "、"
                "次を実行します。\n\nsudo fdesetup authrestart -delayminutes -1\n\nターミナルでは、"
                "次の順に聞かれます。\n1) Password: … この Mac のログインパスワード\n2) Enter the "
                "user name: … ユーザ名" +
                suffix +
                "\n3) Enter the password for user …: … もう一度ログインパスワード\n3つ目を入れても、"
-               "再起動は始まりません。「鍵を預けました」と出れば完了です。\n\n知っておくこと\n・預け"
+               "再起動は始まりません。「鍵を預けました」と出れば完了です。\n\n知っておくこと\n・預"
+               "け"
                "てから次の再起動が終わるまで、ディスクの鍵がこの Mac の中に保管され、FileVault の守"
-               "りが下がります。そのあいだは、誰が再起動しても鍵の画面を通ります。再起動の直前に預け"
+               "りが下がります。そのあいだは、誰が再起動しても鍵の画面を通ります。再起動の直前に預"
+               "け"
                "、長く預けたままにしません。\n・効くのは次の1回だけです。その次の再起動は、また鍵の"
-               "画面で止まります。\n・預けた鍵を取り消す方法は、確かめられていません。取り消したいと"
-               "きは、家にいるうちに一度再起動します。\n・ふつうの再起動で効くことは確かめています。"
+               "画面で止まります。\n・預けた鍵を取り消す方法は、確かめられていません。取り消したい"
+               "と"
+               "きは、家にいるうちに一度再起動します。\n・ふつうの再起動で効くことは確かめています"
+               "。"
                "macOS のアップデートに伴う再起動や、停電のあとの起動で効くかは、まだ確かめられてい"
                "ません。\n・" +
                TimeMachineGuard::note(lang) +
@@ -142,9 +149,10 @@ TEST(KeyDeposit, ExplanationsWhenNotAvailable) {
     EXPECT_EQ(KeyDeposit::explanation(Availability::unknown, "ann", Lang::en),
               "The FileVault state, or whether this Mac supports it, could not be read. You can "
               "try by running this in Terminal.\n\nsudo fdesetup authrestart -delayminutes -1");
-    EXPECT_EQ(KeyDeposit::explanation(Availability::unknown, "ann", Lang::ja),
-              "FileVault の状態か、この Mac が対応しているかを読み取れませんでした。ターミナルで次を"
-              "実行すると試せます。\n\nsudo fdesetup authrestart -delayminutes -1");
+    EXPECT_EQ(
+        KeyDeposit::explanation(Availability::unknown, "ann", Lang::ja),
+        "FileVault の状態か、この Mac が対応しているかを読み取れませんでした。ターミナルで次を"
+        "実行すると試せます。\n\nsudo fdesetup authrestart -delayminutes -1");
 }
 
 TEST(KeyDeposit, ExplanationWhenAvailable) {
@@ -186,7 +194,8 @@ TEST(KeyDeposit, ScriptLineByLine) {
         "clear",
         "print -r -- 'Doravik Check: 次の再起動に鍵を預ける'",
         "print -r -- ''",
-        "print -r -- 'いまは再起動しません。次に再起動したときの1回だけ、ディスクの鍵を自動で開けて、"
+        "print -r -- "
+        "'いまは再起動しません。次に再起動したときの1回だけ、ディスクの鍵を自動で開けて、"
         "ログイン画面まで進めます。'",
         "print -r -- 'このあと、次の順に聞かれます。'",
         "print -r -- '  1) Password:                      この Mac のログインパスワード'",
@@ -214,23 +223,24 @@ TEST(KeyDeposit, ScriptLineByLine) {
         auto expected = c.opening;
         const auto guard = TimeMachineGuard::stopLines(c.lang, c.gaveUp);
         expected.insert(expected.end(), guard.begin(), guard.end());
-        expected.insert(expected.end(),
-                        {
-                            "/usr/bin/sudo /usr/bin/fdesetup authrestart -delayminutes -1",
-                            "result=$?",
-                            "print",
-                            "if [[ $result -eq 0 ]]; then",
-                            R"line(    /usr/bin/defaults write com.doravik.check keyDepositedAt -int "$(/bin/date +%s)")line",
-                            "    " + printed(c.success[0]),
-                            "    " + printed(c.success[1]),
-                            "    " + printed(c.success[2]),
-                            "    " + printed(c.success[3]),
-                            "else",
-                            "    " + printed(c.failed),
-                            "fi",
-                            "exit $result",
-                            "",
-                        });
+        expected.insert(
+            expected.end(),
+            {
+                "/usr/bin/sudo /usr/bin/fdesetup authrestart -delayminutes -1",
+                "result=$?",
+                "print",
+                "if [[ $result -eq 0 ]]; then",
+                R"line(    /usr/bin/defaults write com.doravik.check keyDepositedAt -int "$(/bin/date +%s)")line",
+                "    " + printed(c.success[0]),
+                "    " + printed(c.success[1]),
+                "    " + printed(c.success[2]),
+                "    " + printed(c.success[3]),
+                "else",
+                "    " + printed(c.failed),
+                "fi",
+                "exit $result",
+                "",
+            });
         const auto lines = splitLines(KeyDeposit::script(c.lang));
         EXPECT_EQ(lines.size(), 45u);
         EXPECT_EQ(lines, expected);
@@ -242,19 +252,20 @@ TEST(KeyDeposit, ScriptLineByLine) {
 TEST(KeyDeposit, ScriptRunsUnderZsh) {
     const auto opening = [](Lang lang) -> std::vector<std::string> {
         if (lang == Lang::ja) {
-            return {"Doravik Check: 次の再起動に鍵を預ける",
-                    "",
-                    "いまは再起動しません。次に再起動したときの1回だけ、ディスクの鍵を自動で開けて、"
-                    "ログイン画面まで進めます。",
-                    "このあと、次の順に聞かれます。",
-                    "  1) Password:                      この Mac のログインパスワード",
-                    "  2) Enter the user name:           ユーザ名（下に表示）",
-                    "  3) Enter the password for user:   もう一度ログインパスワード",
-                    "パスワードは打っても画面に出ません。打ち終わったら Enter を押します。",
-                    "やめるときは Control と C を同時に押します。",
-                    "",
-                    "ユーザ名: ann",
-                    ""};
+            return {
+                "Doravik Check: 次の再起動に鍵を預ける",
+                "",
+                "いまは再起動しません。次に再起動したときの1回だけ、ディスクの鍵を自動で開けて、"
+                "ログイン画面まで進めます。",
+                "このあと、次の順に聞かれます。",
+                "  1) Password:                      この Mac のログインパスワード",
+                "  2) Enter the user name:           ユーザ名（下に表示）",
+                "  3) Enter the password for user:   もう一度ログインパスワード",
+                "パスワードは打っても画面に出ません。打ち終わったら Enter を押します。",
+                "やめるときは Control と C を同時に押します。",
+                "",
+                "ユーザ名: ann",
+                ""};
         }
         return {"Doravik Check: Leave the Key for the Next Restart",
                 "",
@@ -297,12 +308,27 @@ TEST(KeyDeposit, ScriptRunsUnderZsh) {
          [](ScriptSandbox& s) { s.backupRunsFor(3); },
          concat({ja.backingUp, ja.waiting, ja.stopped, "", ""}, successJa), 0,
          concat(deposit, recorded), 2},
-        {"command failed", Lang::en, [](ScriptSandbox& s) { s.fdesetupExitsWith(2); },
-         {"", failedEn}, 2, deposit, 0},
-        {"command cancelled, Japanese", Lang::ja,
-         [](ScriptSandbox& s) { s.fdesetupExitsWith(130); }, {"", failedJa}, 130, deposit, 0},
-        {"backup never stops", Lang::en, [](ScriptSandbox& s) { s.backupNeverStops(); },
-         {en.backingUp, en.waiting, "", gaveUpEn}, 1, {"sleep 2", "tmutil status"}, 90},
+        {"command failed",
+         Lang::en,
+         [](ScriptSandbox& s) { s.fdesetupExitsWith(2); },
+         {"", failedEn},
+         2,
+         deposit,
+         0},
+        {"command cancelled, Japanese",
+         Lang::ja,
+         [](ScriptSandbox& s) { s.fdesetupExitsWith(130); },
+         {"", failedJa},
+         130,
+         deposit,
+         0},
+        {"backup never stops",
+         Lang::en,
+         [](ScriptSandbox& s) { s.backupNeverStops(); },
+         {en.backingUp, en.waiting, "", gaveUpEn},
+         1,
+         {"sleep 2", "tmutil status"},
+         90},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

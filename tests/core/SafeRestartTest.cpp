@@ -1,15 +1,15 @@
 #include "core/SafeRestart.h"
 
+#include "tests/core/ScriptSandbox.h"
+
 #include "core/JsonCoding.h"
 #include "core/TextLines.h"
 #include "core/TimeMachineGuard.h"
-#include "tests/core/ScriptSandbox.h"
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <tuple>
 
 using namespace quellin;
@@ -61,7 +61,8 @@ const std::map<After, std::string> afterEn{
 };
 
 const std::map<After, std::string> afterJa{
-    {After::first, "・ディスクの鍵は自動で開き、ログイン画面まで進みます。ログインは自分でします。"},
+    {After::first,
+     "・ディスクの鍵は自動で開き、ログイン画面まで進みます。ログインは自分でします。"},
     {After::apps, "・外からは、1分ほど待ってから Jump Desktop・RustDesk でつなぐと、ログイン画面が"
                   "出ます。そこでログインします。家に中継役がなくても届きます。"},
     {After::switchDisplays, "・ログイン画面が見当たらないときは、表示する画面を切り替えます（画面"
@@ -84,7 +85,8 @@ std::string availableExplanation(Lang lang, const std::string& suffix,
         lines.push_back((lang == Lang::ja ? afterJa : afterEn).at(line));
     }
     if (lang == Lang::ja) {
-        return "ふつうに再起動すると、ディスクの鍵がかかった画面で止まり、誰かが鍵を開けるまで、画面"
+        return "ふつうに再起動すると、ディスクの鍵がかかった画面で止まり、誰かが鍵を開けるまで、画"
+               "面"
                "共有もリモート操作アプリも動きません。「安全に再起動」は、次の1回の再起動だけ、その"
                "鍵を自動で開けて、ログイン画面まで進めます。\n\n「ターミナルで実行」を押すとターミ"
                "ナルが開き、次を実行します。\n\nsudo fdesetup authrestart\n\nターミナルでは、次の"
@@ -92,10 +94,12 @@ std::string availableExplanation(Lang lang, const std::string& suffix,
                "name: … ユーザ名" +
                suffix +
                "\n3) Enter the password for user …: … もう一度ログインパスワード\n3つ目を入れると、"
-               "すぐに再起動が始まります。開いている書類は先に保存してください。\n\n再起動のあと\n" +
+               "すぐに再起動が始まります。開いている書類は先に保存してください。\n\n再起動のあと"
+               "\n" +
                joined(lines, "\n") +
                "\n\n知っておくこと\n・再起動が終わるまでのあいだ、ディスクの鍵がこの Mac の中に一時"
-               "的に保管されます。\n・効くのは、この操作で始める再起動だけです。停電のあとの起動には"
+               "的に保管されます。\n・効くのは、この操作で始める再起動だけです。停電のあとの起動に"
+               "は"
                "効きません。アップデートに伴う再起動で効くかは、確かめられていません。\n・" +
                TimeMachineGuard::note(lang) +
                "\n・パスワードは Doravik Check には渡りません。入力するのはターミナルです。";
@@ -215,7 +219,8 @@ TEST(SafeRestart, ExplanationsWhenNotAvailable) {
         SCOPED_TRACE(SafeRestart::rawValue(availability));
         // The name and the guide only matter when the offer is made.
         for (const auto& name : {std::optional<std::string>(), std::optional<std::string>("ann")}) {
-            for (const auto& g : {std::optional<UnlockGuide>(), std::optional<UnlockGuide>(guide)}) {
+            for (const auto& g :
+                 {std::optional<UnlockGuide>(), std::optional<UnlockGuide>(guide)}) {
                 EXPECT_EQ(SafeRestart::explanation(availability, name, g, Lang::en), en);
                 EXPECT_EQ(SafeRestart::explanation(availability, name, g, Lang::ja), ja);
             }
@@ -229,8 +234,7 @@ TEST(SafeRestart, ExplanationWhenAvailable) {
     appsGuide.afterUnlock = afterUnlock(true);
     appsGuide.cardAddress = "192.168.1.20";
     appsGuide.steps = {step(GuideStep::Kind::remoteLogin, true),
-                       step(GuideStep::Kind::network, true),
-                       step(GuideStep::Kind::relay, false)};
+                       step(GuideStep::Kind::network, true), step(GuideStep::Kind::relay, false)};
 
     UnlockGuide sharingOffRelayMissing;
     sharingOffRelayMissing.afterUnlock = afterUnlock(false);
@@ -262,17 +266,41 @@ TEST(SafeRestart, ExplanationWhenAvailable) {
         {"no name, no guide", std::nullopt, std::nullopt, "", "", {After::first, After::last}},
         {"name, no guide", "ann", std::nullopt, " (ann)", "（ann）", {After::first, After::last}},
         {"empty name", "", std::nullopt, "", "", {After::first, After::last}},
-        {"login-screen apps win, no relay warning", "ann", appsGuide, " (ann)", "（ann）",
+        {"login-screen apps win, no relay warning",
+         "ann",
+         appsGuide,
+         " (ann)",
+         "（ann）",
          {After::first, After::apps, After::switchDisplays, After::last}},
-        {"sharing off, relay not done", std::nullopt, sharingOffRelayMissing, "", "",
+        {"sharing off, relay not done",
+         std::nullopt,
+         sharingOffRelayMissing,
+         "",
+         "",
          {After::first, After::sharingOff, After::relay, After::last}},
-        {"sharing at the card address, relay done", std::nullopt, sharingAtAddress, "", "",
+        {"sharing at the card address, relay done",
+         std::nullopt,
+         sharingAtAddress,
+         "",
+         "",
          {After::first, After::sharingAt, After::last}},
-        {"sharing without an address, no steps", std::nullopt, sharingWithoutAddress, "", "",
+        {"sharing without an address, no steps",
+         std::nullopt,
+         sharingWithoutAddress,
+         "",
+         "",
          {After::first, After::sharing, After::last}},
-        {"no relay step at all", std::nullopt, noRelayStep, "", "",
+        {"no relay step at all",
+         std::nullopt,
+         noRelayStep,
+         "",
+         "",
          {After::first, After::sharingOff, After::relay, After::last}},
-        {"empty guide", std::nullopt, UnlockGuide{}, "", "",
+        {"empty guide",
+         std::nullopt,
+         UnlockGuide{},
+         "",
+         "",
          {After::first, After::sharingOff, After::last}},
     };
     for (const auto& c : cases) {
@@ -352,7 +380,8 @@ TEST(SafeRestart, PromptExplanationsStartInOneColumn) {
     ASSERT_GE(lines.size(), 9u);
     const std::string quoteOpens = "print -r -- '";
     for (const auto& [index, prompt] : std::vector<std::pair<std::size_t, std::string>>{
-             {6, "  1) Password:"}, {7, "  2) Enter the user name:"},
+             {6, "  1) Password:"},
+             {7, "  2) Enter the user name:"},
              {8, "  3) Enter the password for user:"}}) {
         SCOPED_TRACE(prompt);
         const std::string text = lines[index].substr(quoteOpens.size());
@@ -405,18 +434,35 @@ TEST(SafeRestart, ScriptRunsUnderZsh) {
     };
     const std::vector<Case> cases{
         {"no backup: straight to the restart", Lang::en, [](ScriptSandbox&) {}, {}, 0, 0, true},
-        {"backup stops after three polls", Lang::ja,
+        {"backup stops after three polls",
+         Lang::ja,
          [](ScriptSandbox& s) { s.backupRunsFor(4); },
          {guardMessages(Lang::ja).backingUp, guardMessages(Lang::ja).waiting,
           guardMessages(Lang::ja).stopped, ""},
-         0, 3, true},
-        {"backup never stops", Lang::en, [](ScriptSandbox& s) { s.backupNeverStops(); },
-         {guardMessages(Lang::en).backingUp, guardMessages(Lang::en).waiting, "", gaveUpEn}, 1, 90,
+         0,
+         3,
+         true},
+        {"backup never stops",
+         Lang::en,
+         [](ScriptSandbox& s) { s.backupNeverStops(); },
+         {guardMessages(Lang::en).backingUp, guardMessages(Lang::en).waiting, "", gaveUpEn},
+         1,
+         90,
          false},
-        {"restart refused", Lang::en, [](ScriptSandbox& s) { s.fdesetupExitsWith(2); },
-         {"", "The restart did not start. See the messages above."}, 2, 0, true},
-        {"restart refused, Japanese", Lang::ja, [](ScriptSandbox& s) { s.fdesetupExitsWith(1); },
-         {"", "再起動は始まりませんでした。上の表示を確かめてください。"}, 1, 0, true},
+        {"restart refused",
+         Lang::en,
+         [](ScriptSandbox& s) { s.fdesetupExitsWith(2); },
+         {"", "The restart did not start. See the messages above."},
+         2,
+         0,
+         true},
+        {"restart refused, Japanese",
+         Lang::ja,
+         [](ScriptSandbox& s) { s.fdesetupExitsWith(1); },
+         {"", "再起動は始まりませんでした。上の表示を確かめてください。"},
+         1,
+         0,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,27 +1,26 @@
 #pragma once
 
 // Runs a generated zsh script for real, with every system tool it names replaced by a
-// small fake that records its arguments and answers as the test arranged. The script runs
-// in a clean environment, with a PATH holding only the fakes, under a time limit.
+// small fake that records its arguments and answers as the test arranged (grep stays the
+// real one). The script runs in a clean environment, with a PATH holding only the fakes,
+// under a time limit, so a broken script cannot hang the suite.
 
 #include "core/Lang.h"
 #include "core/ShellQuote.h"
 
-#include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
+#include <spawn.h>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace quellin::test {
@@ -95,16 +94,15 @@ struct ScriptRun {
     std::vector<std::string> callsOf(std::string_view tool) const {
         std::vector<std::string> found;
         const std::string prefix = std::string(tool) + " ";
-        std::copy_if(calls.begin(), calls.end(), std::back_inserter(found),
-                     [&](const std::string& call) {
-                         return call == tool || call.rfind(prefix, 0) == 0;
-                     });
+        std::copy_if(
+            calls.begin(), calls.end(), std::back_inserter(found),
+            [&](const std::string& call) { return call == tool || call.rfind(prefix, 0) == 0; });
         return found;
     }
 };
 
 class ScriptSandbox {
-public:
+  public:
     /// The answer of `date +%s` inside the sandbox.
     static constexpr std::string_view now = "1765432100";
     /// $USER inside the sandbox.
@@ -212,10 +210,10 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
         pid_t pid = 0;
         const int spawned = posix_spawn(&pid, argvPointers[0], &actions, nullptr,
                                         argvPointers.data(), envPointers.data());
@@ -234,12 +232,15 @@ public:
         return result;
     }
 
-private:
+  private:
     static const std::vector<std::pair<std::string, std::string>>& tools() {
         static const std::vector<std::pair<std::string, std::string>> paths{
-            {"/usr/bin/tmutil", "tmutil"},     {"/usr/bin/grep", "grep"},
-            {"/bin/sleep", "sleep"},           {"/usr/bin/sudo", "sudo"},
-            {"/usr/bin/fdesetup", "fdesetup"}, {"/usr/bin/defaults", "defaults"},
+            {"/usr/bin/tmutil", "tmutil"},
+            {"/usr/bin/grep", "grep"},
+            {"/bin/sleep", "sleep"},
+            {"/usr/bin/sudo", "sudo"},
+            {"/usr/bin/fdesetup", "fdesetup"},
+            {"/usr/bin/defaults", "defaults"},
             {"/bin/date", "date"},
         };
         return paths;
@@ -264,21 +265,28 @@ private:
         const auto counter = m_root / "tmutil-running";
         writeFile(counter, m_tmutilStatus + "\n");
         const std::string counterFile = shellQuoted(counter.string());
-        writeFake("tmutil", "[ \"$1\" = status ] || exit 0\n"
-                            "read -r left < " + counterFile + "\n"
-                            "[ \"$left\" = fail ] && exit 1\n"
-                            "if [ \"$left\" = forever ] || [ \"$left\" -gt 0 ]; then\n"
-                            "  [ \"$left\" = forever ] || echo $((left - 1)) > " + counterFile + "\n"
-                            "  printf 'Backup session status:\\n{\\n    BackupPhase = Copying;\\n"
-                            "    Running = 1;\\n    Stopping = 0;\\n}\\n'\n"
-                            "else\n"
-                            "  printf 'Backup session status:\\n{\\n    Running = 0;\\n}\\n'\n"
-                            "fi\n");
+        // "status" answers from the counter: running while it is above zero (or "forever").
+        std::string tmutil = R"(case "$1" in status) ;; *) exit 0 ;; esac
+read -r left < COUNTER
+[ "$left" = fail ] && exit 1
+if [ "$left" = forever ] || [ "$left" -gt 0 ]; then
+  [ "$left" = forever ] || echo $((left - 1)) > COUNTER
+  printf 'Backup session status:\n{\n    BackupPhase = Copying;\n    Running = 1;\n    Stopping = 0;\n}\n'
+else
+  printf 'Backup session status:\n{\n    Running = 0;\n}\n'
+fi
+)";
+        for (auto at = tmutil.find("COUNTER"); at != std::string::npos;
+             at = tmutil.find("COUNTER", at)) {
+            tmutil.replace(at, 7, counterFile);
+            at += counterFile.size();
+        }
+        writeFake("tmutil", tmutil);
         // The real grep does the search; it is asked often, so it is linked, not wrapped.
         std::filesystem::remove(fakes() / "grep");
-        std::filesystem::create_symlink(
-            std::filesystem::exists("/usr/bin/grep") ? "/usr/bin/grep" : "/bin/grep",
-            fakes() / "grep");
+        std::filesystem::create_symlink(std::filesystem::exists("/usr/bin/grep") ? "/usr/bin/grep"
+                                                                                 : "/bin/grep",
+                                        fakes() / "grep");
         writeFake("sleep", "exit 0\n");
         writeFake("sudo", "exec \"$@\"\n");
         writeFake("fdesetup", "exit " + std::to_string(m_fdesetupStatus) + "\n");

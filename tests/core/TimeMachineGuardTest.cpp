@@ -1,12 +1,12 @@
 #include "core/TimeMachineGuard.h"
 
-#include "core/TextLines.h"
 #include "tests/core/ScriptSandbox.h"
 
-#include <gtest/gtest.h>
+#include "core/TextLines.h"
 
 #include <algorithm>
 #include <functional>
+#include <gtest/gtest.h>
 #include <set>
 
 using namespace quellin;
@@ -189,14 +189,34 @@ TEST(TimeMachineGuard, StopLinesStopTheBackupOrGiveUp) {
     };
     const std::vector<Case> cases{
         {"no backup", Lang::en, [](ScriptSandbox&) {}, 0, false, {"after the guard"}, 0},
-        {"tmutil fails", Lang::en, [](ScriptSandbox& s) { s.tmutilFails(); }, 0, false,
-         {"after the guard"}, 0},
-        {"stops after three polls", Lang::en, [](ScriptSandbox& s) { s.backupRunsFor(4); }, 0,
-         true, {"The backup has stopped.", "", "after the guard"}, 3},
-        {"stops on the last look", Lang::ja, [](ScriptSandbox& s) { s.backupRunsFor(91); }, 0,
-         true, {"バックアップを止めました。", "", "after the guard"}, 90},
-        {"never stops", Lang::en, [](ScriptSandbox& s) { s.backupNeverStops(); }, 1, true,
-         {"", gaveUpWithApostrophe}, 90},
+        {"tmutil fails",
+         Lang::en,
+         [](ScriptSandbox& s) { s.tmutilFails(); },
+         0,
+         false,
+         {"after the guard"},
+         0},
+        {"stops after three polls",
+         Lang::en,
+         [](ScriptSandbox& s) { s.backupRunsFor(4); },
+         0,
+         true,
+         {"The backup has stopped.", "", "after the guard"},
+         3},
+        {"stops on the last look",
+         Lang::ja,
+         [](ScriptSandbox& s) { s.backupRunsFor(91); },
+         0,
+         true,
+         {"バックアップを止めました。", "", "after the guard"},
+         90},
+        {"never stops",
+         Lang::en,
+         [](ScriptSandbox& s) { s.backupNeverStops(); },
+         1,
+         true,
+         {"", gaveUpWithApostrophe},
+         90},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
