@@ -17,14 +17,22 @@ struct LeadByte {
 };
 
 LeadByte classify(std::uint8_t byte) {
-    if (byte < 0x80) return {0, 0, 0, true};
-    if (byte >= 0xC2 && byte <= 0xDF) return {1, 0x80, 0xBF, true};
-    if (byte == 0xE0) return {2, 0xA0, 0xBF, true};
-    if (byte == 0xED) return {2, 0x80, 0x9F, true};
-    if (byte >= 0xE1 && byte <= 0xEF) return {2, 0x80, 0xBF, true};
-    if (byte == 0xF0) return {3, 0x90, 0xBF, true};
-    if (byte >= 0xF1 && byte <= 0xF3) return {3, 0x80, 0xBF, true};
-    if (byte == 0xF4) return {3, 0x80, 0x8F, true};
+    if (byte < 0x80)
+        return {0, 0, 0, true};
+    if (byte >= 0xC2 && byte <= 0xDF)
+        return {1, 0x80, 0xBF, true};
+    if (byte == 0xE0)
+        return {2, 0xA0, 0xBF, true};
+    if (byte == 0xED)
+        return {2, 0x80, 0x9F, true};
+    if (byte >= 0xE1 && byte <= 0xEF)
+        return {2, 0x80, 0xBF, true};
+    if (byte == 0xF0)
+        return {3, 0x90, 0xBF, true};
+    if (byte >= 0xF1 && byte <= 0xF3)
+        return {3, 0x80, 0xBF, true};
+    if (byte == 0xF4)
+        return {3, 0x80, 0x8F, true};
     return {0, 0, 0, false};
 }
 

@@ -1,7 +1,6 @@
 #include "core/Utf8.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace quellin {
@@ -10,8 +9,9 @@ namespace {
 const std::string fffd = "\xEF\xBF\xBD";
 
 TEST(Utf8Test, WellFormedTextIsKeptByteForByte) {
-    const std::string text = std::string("plain ASCII, caf\xC3\xA9, \xE6\x97\xA5\xE6\x9C\xAC, \xE2\x80\xA6, ") +
-                             "\xF0\x9F\x98\x80, \xF4\x8F\xBF\xBF, \xEF\xBF\xBD, " + std::string(1, '\0') + "end";
+    const std::string text =
+        std::string("plain ASCII, caf\xC3\xA9, \xE6\x97\xA5\xE6\x9C\xAC, \xE2\x80\xA6, ") +
+        "\xF0\x9F\x98\x80, \xF4\x8F\xBF\xBF, \xEF\xBF\xBD, " + std::string(1, '\0') + "end";
     EXPECT_EQ(decodeUtf8(text), text);
     EXPECT_EQ(decodeUtf8(""), "");
 }
@@ -23,7 +23,10 @@ TEST(Utf8Test, IllFormedSequencesBecomeOneReplacementPerMaximalSubpart) {
         std::string text;
     };
     const Case cases[] = {
-        {"lone 0xFF", "a\xFF" "b", "a" + fffd + "b"},
+        {"lone 0xFF",
+         "a\xFF"
+         "b",
+         "a" + fffd + "b"},
         {"bytes that never start a sequence", "\xC0\xC1\xF5\xFE", fffd + fffd + fffd + fffd},
         {"lone continuation bytes", "\x80\xBF", fffd + fffd},
         {"overlong two-byte form", "\xC0\xAF", fffd + fffd},
