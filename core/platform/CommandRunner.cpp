@@ -1,0 +1,264 @@
+#include "core/platform/CommandRunner.h"
+
+#include "core/Utf8.h"
+#include "core/platform/ChildProcess.h"
+#include "core/platform/ChildReaper.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+
+namespace quellin::CommandRunner {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Limits longer than this (infinity included) are cut to it, so the deadline arithmetic
+// stays in range; no tool is worth waiting a month for.
+constexpr double longestLimitSeconds = 30.0 * 24 * 60 * 60;
+
+// After the end of output the tool is normally on its way out. Its exit is waited for until
+// the limit, but at least this long, so a tool that closes its output just before the limit
+// still has its status read, while one that closes its output and keeps running cannot hold
+// the caller much past the limit.
+constexpr auto shortestExitWait = std::chrono::seconds(1);
+
+// Checks for the exit of a child start often and back off, so a quick exit is seen at once
+// and a long wait costs a few wake-ups a second.
+constexpr auto firstExitCheckPause = std::chrono::microseconds(200);
+constexpr auto longestExitCheckPause = std::chrono::milliseconds(10);
+
+constexpr std::size_t readChunkBytes = 64 * 1024;
+
+Clock::time_point deadlineAfter(double seconds) {
+    const auto limit = std::chrono::duration<double>(std::min(seconds, longestLimitSeconds));
+    return Clock::now() + std::chrono::duration_cast<Clock::duration>(limit);
+}
+
+bool holdsNul(const std::string& text) {
+    return text.find('\0') != std::string::npos;
+}
+
+// Anything the kernel would silently cut at a NUL, or an entry that could not be set under
+// its own name, is refused rather than run as something else.
+bool wellFormed(const std::string& path, const std::vector<std::string>& arguments,
+                const std::map<std::string, std::string>& environment) {
+    if (holdsNul(path) || std::any_of(arguments.begin(), arguments.end(), holdsNul))
+        return false;
+    return std::none_of(environment.begin(), environment.end(), [](const auto& entry) {
+        const auto& [name, value] = entry;
+        return name.empty() || name.find('=') != std::string::npos || holdsNul(name) ||
+               holdsNul(value);
+    });
+}
+
+bool isExecutableFile(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           ::faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0;
+}
+
+class Descriptor {
+  public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    Descriptor(Descriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor& operator=(Descriptor&&) = delete;
+    ~Descriptor() { reset(); }
+
+    int get() const { return m_fd; }
+    void reset() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+  private:
+    int m_fd;
+};
+
+struct Pipe {
+    Descriptor readEnd;
+    Descriptor writeEnd;
+};
+
+// A process that runs with a standard stream closed hands out 0–2 for new descriptors; the
+// pipe is moved above them so the child's stream set-up cannot overwrite it.
+int aboveStandardStreams(int fd) {
+    if (fd > STDERR_FILENO)
+        return fd;
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    ::close(fd);
+    return moved;
+}
+
+// Both ends are close-on-exec from the start, so a child that another thread starts at the
+// same moment can never inherit them and hold this output open.
+std::optional<Pipe> makePipe() {
+    int ends[2];
+#if defined(__linux__)
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        return std::nullopt;
+#else
+    if (::pipe(ends) != 0)
+        return std::nullopt;
+    ::fcntl(ends[0], F_SETFD, FD_CLOEXEC);
+    ::fcntl(ends[1], F_SETFD, FD_CLOEXEC);
+#endif
+    Pipe pipe{Descriptor(aboveStandardStreams(ends[0])), Descriptor(aboveStandardStreams(ends[1]))};
+    if (pipe.readEnd.get() < 0 || pipe.writeEnd.get() < 0)
+        return std::nullopt;
+    // Only our end is non-blocking; the child's standard output stays an ordinary one.
+    const int flags = ::fcntl(pipe.readEnd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(pipe.readEnd.get(), F_SETFL, flags | O_NONBLOCK) != 0) {
+        return std::nullopt;
+    }
+    return pipe;
+}
+
+// A started child that is, in the end, always waited for: by this call when it exits in
+// time, else by the reaper after its group was asked to terminate.
+class StartedChild {
+  public:
+    explicit StartedChild(pid_t pid) : m_pid(pid) {}
+    StartedChild(const StartedChild&) = delete;
+    StartedChild& operator=(const StartedChild&) = delete;
+    ~StartedChild() { giveUp(); }
+
+    void giveUp() {
+        if (m_pid <= 0)
+            return; // kill(-0) or kill(1) would reach far more than the child
+        // The child is not reaped yet, so its pid, and with it the group id, is still ours.
+        ::kill(-m_pid, SIGTERM);
+        ChildReaper::takeOver(m_pid, terminationGraceSeconds);
+        m_pid = -1;
+    }
+
+    /// The exit status once the child has exited, or nothing when the deadline passed first
+    /// (the child is then given up on) or when it was no longer ours to wait for.
+    std::optional<std::int32_t> awaitExit(Clock::time_point deadline) {
+        auto pause = std::chrono::duration_cast<Clock::duration>(firstExitCheckPause);
+        for (;;) {
+            int status = 0;
+            const auto result = ::waitpid(m_pid, &status, WNOHANG);
+            if (result == m_pid) {
+                m_pid = -1;
+                return ChildProcess::exitStatus(status);
+            }
+            if (result < 0) {
+                if (errno == EINTR)
+                    continue;
+                // ECHILD: reaped elsewhere (e.g. SIGCHLD set to be ignored). The pid may be
+                // reused already, so it must not be signalled.
+                m_pid = -1;
+                return std::nullopt;
+            }
+            const auto now = Clock::now();
+            if (now >= deadline) {
+                giveUp();
+                return std::nullopt;
+            }
+            std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
+            pause = std::min<Clock::duration>(pause * 2, longestExitCheckPause);
+        }
+    }
+
+  private:
+    pid_t m_pid;
+};
+
+enum class Drain { ended, timedOut, tooLong, failed };
+
+// Reads until end of output, the deadline or the output limit, whichever comes first.
+Drain drain(int fd, Clock::time_point deadline, std::string& bytes) {
+    std::vector<char> chunk(readChunkBytes);
+    for (;;) {
+        const auto now = Clock::now();
+        if (now >= deadline)
+            return Drain::timedOut;
+        const auto got = ::read(fd, chunk.data(), chunk.size());
+        if (got > 0) {
+            if (bytes.size() + static_cast<std::size_t>(got) > outputLimitBytes)
+                return Drain::tooLong;
+            bytes.append(chunk.data(), static_cast<std::size_t>(got));
+            continue;
+        }
+        if (got == 0)
+            return Drain::ended;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            return Drain::failed;
+        // Nothing to read yet: sleep until there is, or the deadline. Waits are sliced so
+        // the millisecond count always fits poll's argument.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+        const auto wait =
+            static_cast<int>(std::min<std::chrono::milliseconds::rep>(left.count(), 60'000));
+        pollfd ready{fd, POLLIN, 0};
+        if (::poll(&ready, 1, wait) < 0 && errno != EINTR)
+            return Drain::failed;
+    }
+}
+
+} // namespace
+
+std::optional<ToolOutput> run(const std::string& path, const std::vector<std::string>& arguments,
+                              bool includeStandardError,
+                              const std::map<std::string, std::string>& environment,
+                              double timeoutSeconds) {
+    if (!(timeoutSeconds > 0) || !wellFormed(path, arguments, environment) ||
+        !isExecutableFile(path)) {
+        return std::nullopt;
+    }
+    const auto deadline = deadlineAfter(timeoutSeconds);
+    auto pipe = makePipe();
+    if (!pipe)
+        return std::nullopt;
+    const auto pid = ChildProcess::spawn(path, arguments, environment, pipe->writeEnd.get(),
+                                         includeStandardError);
+    // From here on only the child (and what it starts) holds the write end, so end of output
+    // means all of them have closed it.
+    pipe->writeEnd.reset();
+    if (!pid)
+        return std::nullopt;
+    StartedChild child(*pid);
+
+    std::string bytes;
+    if (drain(pipe->readEnd.get(), deadline, bytes) != Drain::ended) {
+        child.giveUp();
+        return std::nullopt;
+    }
+    pipe->readEnd.reset();
+    const auto status = child.awaitExit(std::max(deadline, Clock::now() + shortestExitWait));
+    if (!status)
+        return std::nullopt;
+    return ToolOutput{*status, decodeUtf8(bytes)};
+}
+
+std::optional<std::int32_t> runForStatus(const std::string& path,
+                                         const std::vector<std::string>& arguments,
+                                         const std::map<std::string, std::string>& environment,
+                                         double timeoutSeconds) {
+    if (!(timeoutSeconds > 0) || !wellFormed(path, arguments, environment) ||
+        !isExecutableFile(path)) {
+        return std::nullopt;
+    }
+    const auto deadline = deadlineAfter(timeoutSeconds);
+    const auto pid = ChildProcess::spawn(path, arguments, environment, -1, false);
+    if (!pid)
+        return std::nullopt;
+    StartedChild child(*pid);
+    return child.awaitExit(deadline);
+}
+
+} // namespace quellin::CommandRunner
