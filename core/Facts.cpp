@@ -1,6 +1,7 @@
 #include "core/Facts.h"
 
 #include "core/JsonCoding.h"
+#include "core/KeyDeposit.h"
 #include "core/ProcessListParser.h"
 
 #include <charconv>
@@ -72,7 +73,7 @@ bool Facts::cardOutdated() const {
 }
 
 bool Facts::keyHeld() const {
-    return fileVaultOn.value_or(false) && keyDepositedAt && bootedAt && *keyDepositedAt > *bootedAt;
+    return fileVaultOn.value_or(false) && KeyDeposit::isHeld(keyDepositedAt, bootedAt);
 }
 
 std::vector<PendingUpdate> Facts::restartUpdates() const {

@@ -1,7 +1,9 @@
 #include "core/RestartChecks.h"
 
 #include "core/Guide.h"
+#include "core/KeyDeposit.h"
 #include "core/Product.h"
+#include "core/SafeRestart.h"
 #include "core/Text.h"
 
 #include <algorithm>
@@ -13,16 +15,6 @@ namespace {
 const std::string usersAndGroupsSettings = "x-apple.systempreferences:com.apple.Users-Groups-Settings.extension";
 const std::string energySettings = "x-apple.systempreferences:com.apple.Battery-Settings.extension";
 const std::string softwareUpdateSettings = "x-apple.systempreferences:com.apple.Software-Update-Settings.extension";
-
-// The menu titles of the two restart commands, as their menu items read, so that the texts
-// below name them exactly.
-std::string safeRestartMenuTitle(Lang lang) {
-    return pick(lang, "安全に再起動", "Safe Restart");
-}
-
-std::string keyDepositMenuTitle(Lang lang) {
-    return pick(lang, "次の再起動に鍵を預ける", "Leave the Key for the Next Restart");
-}
 
 // A menu command as the texts name it: its title with the ellipsis, quoted.
 std::string menuCommand(const std::string& title, Lang lang) {
@@ -175,8 +167,8 @@ std::optional<CheckResult> backupRunning(const Facts& facts, Lang lang) {
     if (facts.backupRunning != true || facts.fileVaultOn == false) {
         return std::nullopt;
     }
-    const std::string safeRestart = menuCommand(safeRestartMenuTitle(lang), lang);
-    const std::string leaveKey = menuCommand(keyDepositMenuTitle(lang), lang);
+    const std::string safeRestart = menuCommand(SafeRestart::menuTitle(lang), lang);
+    const std::string leaveKey = menuCommand(KeyDeposit::menuTitle(lang), lang);
     return result(
         CheckID::backupRunning, Level::info,
         pick(lang, "Time Machine がバックアップ中（いまは再起動しない）", "Time Machine is backing up (do not restart now)"),
@@ -259,7 +251,7 @@ std::optional<CheckResult> updateWaiting(const Facts& facts, Lang lang) {
         const std::string more = std::to_string(updates.size() - 1);
         summary += lang == Lang::ja ? " ほか" + more + "件" : updates.size() == 2 ? " and 1 more" : " and " + more + " more";
     }
-    const std::string leaveKey = menuCommand(keyDepositMenuTitle(lang), lang);
+    const std::string leaveKey = menuCommand(KeyDeposit::menuTitle(lang), lang);
     auto r = result(
         CheckID::updateWaiting, Level::info,
         lang == Lang::ja ? "再起動が要る更新が来ている（" + summary + "）"

@@ -61,7 +61,7 @@ bool wellFormed(const std::string& path, const std::vector<std::string>& argumen
     });
 }
 
-bool isExecutableFile(const std::string& path) {
+bool isExecutableRegularFile(const std::string& path) {
     struct stat info {};
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
            ::faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0;
@@ -217,7 +217,7 @@ std::optional<ToolOutput> run(const std::string& path, const std::vector<std::st
                               const std::map<std::string, std::string>& environment,
                               double timeoutSeconds) {
     if (!(timeoutSeconds > 0) || !wellFormed(path, arguments, environment) ||
-        !isExecutableFile(path)) {
+        !isExecutableRegularFile(path)) {
         return std::nullopt;
     }
     const auto deadline = deadlineAfter(timeoutSeconds);
@@ -250,7 +250,7 @@ std::optional<std::int32_t> runForStatus(const std::string& path,
                                          const std::map<std::string, std::string>& environment,
                                          double timeoutSeconds) {
     if (!(timeoutSeconds > 0) || !wellFormed(path, arguments, environment) ||
-        !isExecutableFile(path)) {
+        !isExecutableRegularFile(path)) {
         return std::nullopt;
     }
     const auto deadline = deadlineAfter(timeoutSeconds);
@@ -259,6 +259,10 @@ std::optional<std::int32_t> runForStatus(const std::string& path,
         return std::nullopt;
     StartedChild child(*pid);
     return child.awaitExit(deadline);
+}
+
+bool isExecutableFile(const std::string& path) {
+    return isExecutableRegularFile(path);
 }
 
 } // namespace quellin::CommandRunner

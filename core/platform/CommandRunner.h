@@ -28,6 +28,9 @@ inline constexpr std::size_t outputLimitBytes = std::size_t{64} * 1024 * 1024;
 /// process group) and the kill (SIGKILL to the group).
 inline constexpr double terminationGraceSeconds = 2.0;
 
+/// Whether `path` names a regular file the current user may execute.
+bool isExecutableFile(const std::string& path);
+
 /// Runs the executable at `path` (no shell, no search of PATH) with `arguments` and gives its
 /// exit status and output, or nothing when no complete result could be had. Blocks the
 /// calling thread; safe to call from several threads at once.

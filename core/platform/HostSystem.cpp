@@ -1,0 +1,179 @@
+#include "core/platform/HostSystem.h"
+
+#include "core/Files.h"
+#include "core/TextLines.h"
+
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdlib>
+
+namespace quellin {
+
+namespace {
+
+std::optional<std::string> addressText(const sockaddr* address) {
+    if (address == nullptr) {
+        return std::nullopt;
+    }
+    char buffer[INET6_ADDRSTRLEN] = {};
+    if (address->sa_family == AF_INET) {
+        const auto* v4 = reinterpret_cast<const sockaddr_in*>(address);
+        if (inet_ntop(AF_INET, &v4->sin_addr, buffer, sizeof buffer) != nullptr) {
+            return std::string(buffer);
+        }
+    } else if (address->sa_family == AF_INET6) {
+        const auto* v6 = reinterpret_cast<const sockaddr_in6*>(address);
+        if (inet_ntop(AF_INET6, &v6->sin6_addr, buffer, sizeof buffer) != nullptr) {
+            return std::string(buffer);
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> defaultRouteInterface(std::string_view procNetRoute) {
+    constexpr unsigned routeUp = 0x1;
+    bool header = true;
+    for (const auto line : lines(procNetRoute)) {
+        if (header) {
+            header = false;
+            continue;
+        }
+        const auto fields = tokens(line);
+        if (fields.size() < 4 || fields[1] != "00000000") {
+            continue;
+        }
+        unsigned flags = 0;
+        const auto [end, error] = std::from_chars(fields[3].data(), fields[3].data() + fields[3].size(), flags, 16);
+        if (error == std::errc{} && (flags & routeUp) != 0) {
+            return std::string(fields[0]);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> bootTimeFromProcStat(std::string_view procStat) {
+    for (const auto line : lines(procStat)) {
+        const auto fields = tokens(line);
+        if (fields.size() == 2 && fields[0] == "btime") {
+            std::int64_t seconds = 0;
+            const auto [end, error] = std::from_chars(fields[1].data(), fields[1].data() + fields[1].size(), seconds);
+            if (error == std::errc{} && end == fields[1].data() + fields[1].size()) {
+                return seconds;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::string HostSystem::userName() const {
+    if (const passwd* entry = getpwuid(geteuid()); entry != nullptr && entry->pw_name != nullptr) {
+        return entry->pw_name;
+    }
+    const char* user = std::getenv("USER");
+    return user != nullptr ? user : "";
+}
+
+std::optional<PlistDictionary> HostSystem::propertyList(const std::string& path) const {
+    return readPropertyListFile(path);
+}
+
+std::optional<NetworkPath> HostSystem::networkPath(double /*waitSeconds*/) const {
+    // The routing table answers at once, so there is nothing to wait for.
+    const auto routes = readWholeFile("/proc/net/route");
+    if (!routes) {
+        return std::nullopt;
+    }
+    NetworkPath path;
+    if (const auto interface = defaultRouteInterface(*routes)) {
+        path.satisfied = true;
+        struct stat info{};
+        const bool wireless = ::stat(("/sys/class/net/" + *interface + "/wireless").c_str(), &info) == 0;
+        path.interfaces.push_back({*interface, wireless ? InterfaceType::wifi : InterfaceType::wiredEthernet});
+    }
+    return path;
+}
+
+std::optional<std::vector<InterfaceAddress>> HostSystem::interfaceAddresses() const {
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) {
+        return std::nullopt;
+    }
+    std::vector<InterfaceAddress> addresses;
+    for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
+        const auto address = addressText(entry->ifa_addr);
+        if (!address || entry->ifa_name == nullptr) {
+            continue;
+        }
+        addresses.push_back({entry->ifa_name, *address, addressText(entry->ifa_netmask)});
+    }
+    freeifaddrs(list);
+    return addresses;
+}
+
+std::optional<std::int64_t> HostSystem::sysctlInteger(const std::string& name) const {
+    if (name == "hw.optional.arm64") {
+        utsname machine{};
+        if (uname(&machine) != 0) {
+            return std::nullopt;
+        }
+        return std::string_view(machine.machine) == "aarch64" ? 1 : 0;
+    }
+    return std::nullopt;
+}
+
+std::optional<BootTime> HostSystem::bootTime() const {
+    const auto stat = readWholeFile("/proc/stat");
+    if (!stat) {
+        return std::nullopt;
+    }
+    const auto seconds = bootTimeFromProcStat(*stat);
+    if (!seconds) {
+        return std::nullopt;
+    }
+    return BootTime{*seconds, 0};
+}
+
+OSVersion HostSystem::osVersion() const {
+    return osVersionFromSystemVersionPlist(propertyList(systemVersionPlistPath));
+}
+
+VolumeCapacity HostSystem::startupVolumeCapacity() const {
+    struct statvfs volume{};
+    if (statvfs("/", &volume) != 0) {
+        return {};
+    }
+    const auto available = static_cast<std::int64_t>(volume.f_bavail) * static_cast<std::int64_t>(volume.f_frsize);
+    return VolumeCapacity{available, available};
+}
+
+std::optional<std::string> HostSystem::computerName() const {
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') {
+        return std::nullopt;
+    }
+    return std::string(name);
+}
+
+bool HostSystem::isExecutableFile(const std::string& path) const {
+    return CommandRunner::isExecutableFile(path);
+}
+
+std::optional<CommandRunner::ToolOutput> HostSystem::run(const std::string& path, const std::vector<std::string>& arguments,
+                                          bool includeStandardError,
+                                          const std::map<std::string, std::string>& environment,
+                                          double timeoutSeconds) const {
+    return CommandRunner::run(path, arguments, includeStandardError, environment, timeoutSeconds);
+}
+
+} // namespace quellin

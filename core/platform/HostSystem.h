@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/platform/System.h"
+
+namespace quellin {
+
+/// The machine this process runs on. Off macOS the answers come from the nearest Linux
+/// equivalents; what has none (the macOS tools and files) is simply missing.
+class HostSystem final : public System {
+public:
+    std::string userName() const override;
+    std::optional<PlistDictionary> propertyList(const std::string& path) const override;
+    std::optional<NetworkPath> networkPath(double waitSeconds) const override;
+    std::optional<std::vector<InterfaceAddress>> interfaceAddresses() const override;
+    std::optional<std::int64_t> sysctlInteger(const std::string& name) const override;
+    std::optional<BootTime> bootTime() const override;
+    OSVersion osVersion() const override;
+    VolumeCapacity startupVolumeCapacity() const override;
+    std::optional<std::string> computerName() const override;
+    bool isExecutableFile(const std::string& path) const override;
+    std::optional<CommandRunner::ToolOutput> run(const std::string& path, const std::vector<std::string>& arguments,
+                                  bool includeStandardError, const std::map<std::string, std::string>& environment,
+                                  double timeoutSeconds) const override;
+};
+
+/// The first entry of the default route in /proc/net/route text: its interface name, or
+/// nothing when there is no default route.
+std::optional<std::string> defaultRouteInterface(std::string_view procNetRoute);
+
+/// The "btime" line of /proc/stat text, or nothing.
+std::optional<std::int64_t> bootTimeFromProcStat(std::string_view procStat);
+
+} // namespace quellin

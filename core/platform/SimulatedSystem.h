@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/platform/System.h"
+
+#include <nlohmann/json.hpp>
+
+namespace quellin {
+
+/// A whole simulated Mac in a folder R: every tool and file path P is read as R+P, the OS
+/// version comes from R's SystemVersion.plist and everything else from R/platform.json, where
+/// a missing (or mistyped) key means that platform call failed or gave nothing.
+class SimulatedSystem final : public System {
+public:
+    explicit SimulatedSystem(std::string root);
+
+    std::string userName() const override;
+    std::optional<PlistDictionary> propertyList(const std::string& path) const override;
+    std::optional<NetworkPath> networkPath(double waitSeconds) const override;
+    std::optional<std::vector<InterfaceAddress>> interfaceAddresses() const override;
+    std::optional<std::int64_t> sysctlInteger(const std::string& name) const override;
+    std::optional<BootTime> bootTime() const override;
+    OSVersion osVersion() const override;
+    VolumeCapacity startupVolumeCapacity() const override;
+    std::optional<std::string> computerName() const override;
+    bool isExecutableFile(const std::string& path) const override;
+    std::optional<CommandRunner::ToolOutput> run(const std::string& path, const std::vector<std::string>& arguments,
+                                  bool includeStandardError, const std::map<std::string, std::string>& environment,
+                                  double timeoutSeconds) const override;
+
+private:
+    std::string inRoot(const std::string& path) const;
+
+    std::string m_root;
+    nlohmann::json m_platform; ///< platform.json, or an empty object when unreadable
+};
+
+} // namespace quellin

@@ -1,0 +1,91 @@
+#include "core/platform/System.h"
+
+#include "core/platform/HostSystem.h"
+#include "core/platform/SimulatedSystem.h"
+
+#include <array>
+#include <charconv>
+#include <cstdlib>
+
+namespace quellin {
+
+namespace {
+constexpr std::array<std::pair<InterfaceType, std::string_view>, 5> interfaceTypeNames{{
+    {InterfaceType::wiredEthernet, "wiredEthernet"},
+    {InterfaceType::wifi, "wifi"},
+    {InterfaceType::cellular, "cellular"},
+    {InterfaceType::loopback, "loopback"},
+    {InterfaceType::other, "other"},
+}};
+} // namespace
+
+std::string_view rawValue(InterfaceType type) {
+    switch (type) {
+    case InterfaceType::wiredEthernet:
+        return "wiredEthernet";
+    case InterfaceType::wifi:
+        return "wifi";
+    case InterfaceType::cellular:
+        return "cellular";
+    case InterfaceType::loopback:
+        return "loopback";
+    case InterfaceType::other:
+        return "other";
+    }
+    return "other";
+}
+
+std::optional<InterfaceType> parseInterfaceType(std::string_view raw) {
+    for (const auto& [type, name] : interfaceTypeNames) {
+        if (name == raw) {
+            return type;
+        }
+    }
+    return std::nullopt;
+}
+
+namespace {
+std::optional<int> wholeNumber(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value < 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+} // namespace
+
+OSVersion parseOSVersion(std::string_view productVersion) {
+    const auto dot = productVersion.find('.');
+    const auto major = wholeNumber(productVersion.substr(0, dot));
+    if (!major) {
+        return {};
+    }
+    if (dot == std::string_view::npos) {
+        return OSVersion{*major, 0};
+    }
+    auto rest = productVersion.substr(dot + 1);
+    const auto minor = wholeNumber(rest.substr(0, rest.find('.')));
+    return OSVersion{*major, minor.value_or(0)};
+}
+
+OSVersion osVersionFromSystemVersionPlist(const std::optional<PlistDictionary>& systemVersion) {
+    if (!systemVersion) {
+        return {};
+    }
+    const auto found = systemVersion->find("ProductVersion");
+    if (found == systemVersion->end()) {
+        return {};
+    }
+    const auto* text = found->second.as<std::string>();
+    return text != nullptr ? parseOSVersion(*text) : OSVersion{};
+}
+
+std::unique_ptr<System> makeSystem() {
+    if (const char* root = std::getenv(systemRootVariable); root != nullptr && root[0] != '\0') {
+        return std::make_unique<SimulatedSystem>(root);
+    }
+    return std::make_unique<HostSystem>();
+}
+
+} // namespace quellin

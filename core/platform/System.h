@@ -1,0 +1,109 @@
+#pragma once
+
+#include "core/PropertyList.h"
+#include "core/platform/CommandRunner.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quellin {
+
+/// The kind of a network interface on the current path.
+enum class InterfaceType { wiredEthernet, wifi, cellular, loopback, other };
+
+std::string_view rawValue(InterfaceType type);
+std::optional<InterfaceType> parseInterfaceType(std::string_view raw);
+
+/// One interface the network path can use.
+struct PathInterface {
+    std::string name;
+    InterfaceType type = InterfaceType::other;
+    bool operator==(const PathInterface&) const = default;
+};
+
+/// The current network path.
+struct NetworkPath {
+    bool satisfied = false;
+    std::vector<PathInterface> interfaces; ///< available interfaces, in preference order
+    bool operator==(const NetworkPath&) const = default;
+};
+
+/// One address of one interface, as the platform lists it.
+struct InterfaceAddress {
+    std::string name;
+    std::string address;                ///< IPv4 dotted decimal or IPv6 text
+    std::optional<std::string> netmask; ///< in the address's own family
+    bool operator==(const InterfaceAddress&) const = default;
+};
+
+/// When the machine last started.
+struct BootTime {
+    std::int64_t seconds = 0;
+    std::int64_t microseconds = 0;
+    bool operator==(const BootTime&) const = default;
+};
+
+/// The operating system's version; 0.0 when it could not be read.
+struct OSVersion {
+    int major = 0;
+    int minor = 0;
+    bool operator==(const OSVersion&) const = default;
+};
+
+/// The startup volume's free capacities in bytes.
+struct VolumeCapacity {
+    std::optional<std::int64_t> availableForImportantUsage;
+    std::optional<std::int64_t> available;
+    bool operator==(const VolumeCapacity&) const = default;
+};
+
+/// Everything the collector and the preferences ask of the machine. Each answer may be
+/// missing; nothing here throws.
+class System {
+public:
+    virtual ~System() = default;
+
+    /// The short login name of the current user.
+    virtual std::string userName() const = 0;
+    /// The property-list file at `path` as a dictionary, or nothing.
+    virtual std::optional<PlistDictionary> propertyList(const std::string& path) const = 0;
+    /// The current network path, or nothing when none arrived within `waitSeconds`.
+    virtual std::optional<NetworkPath> networkPath(double waitSeconds) const = 0;
+    /// The interface addresses, or nothing when the platform could not list them.
+    virtual std::optional<std::vector<InterfaceAddress>> interfaceAddresses() const = 0;
+    /// A numeric system value by name (e.g. "hw.optional.arm64"), or nothing.
+    virtual std::optional<std::int64_t> sysctlInteger(const std::string& name) const = 0;
+    virtual std::optional<BootTime> bootTime() const = 0;
+    virtual OSVersion osVersion() const = 0;
+    virtual VolumeCapacity startupVolumeCapacity() const = 0;
+    virtual std::optional<std::string> computerName() const = 0;
+    /// Whether `path` names a regular file the current user may execute.
+    virtual bool isExecutableFile(const std::string& path) const = 0;
+    /// Runs the tool at `path` with the command runner's rules.
+    virtual std::optional<CommandRunner::ToolOutput> run(const std::string& path, const std::vector<std::string>& arguments,
+                                          bool includeStandardError,
+                                          const std::map<std::string, std::string>& environment,
+                                          double timeoutSeconds) const = 0;
+};
+
+/// "26.2" → 26.2, "27" → 27.0; unreadable text gives 0.0.
+OSVersion parseOSVersion(std::string_view productVersion);
+
+/// The OS version from a SystemVersion.plist dictionary (key "ProductVersion"); 0.0 without one.
+OSVersion osVersionFromSystemVersionPlist(const std::optional<PlistDictionary>& systemVersion);
+
+/// The path of the system file that holds the OS version.
+inline constexpr const char* systemVersionPlistPath = "/System/Library/CoreServices/SystemVersion.plist";
+
+/// The environment variable that names a simulated Mac's root folder.
+inline constexpr const char* systemRootVariable = "QUELLIN_SYSTEM_ROOT";
+
+/// The simulated Mac named by QUELLIN_SYSTEM_ROOT when it is set and not empty, else this
+/// machine.
+std::unique_ptr<System> makeSystem();
+
+} // namespace quellin
