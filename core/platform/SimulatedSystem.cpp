@@ -40,14 +40,16 @@ std::optional<std::int64_t> integerMember(const nlohmann::json& object, const ch
     if (value == nullptr) {
         return std::nullopt;
     }
-    if (value->is_number_integer()) {
-        return value->get<std::int64_t>();
-    }
+    // Unsigned first: nlohmann counts unsigned numbers as integers too.
     if (value->is_number_unsigned()) {
         const auto unsignedValue = value->get<std::uint64_t>();
         if (unsignedValue <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
             return static_cast<std::int64_t>(unsignedValue);
         }
+        return std::nullopt;
+    }
+    if (value->is_number_integer()) {
+        return value->get<std::int64_t>();
     }
     return std::nullopt;
 }

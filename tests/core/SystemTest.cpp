@@ -1,0 +1,135 @@
+#include "core/platform/HostSystem.h"
+#include "core/platform/SimulatedSystem.h"
+
+#include "tests/core/ScopedEnvironment.h"
+#include "tests/core/SimulatedMac.h"
+
+#include <gtest/gtest.h>
+
+using namespace quellin;
+using quellin::testing::SimulatedMac;
+
+TEST(OSVersion, ProductVersionText) {
+    const std::vector<std::pair<const char*, OSVersion>> cases{
+        {"26.2", {26, 2}}, {"27", {27, 0}}, {"26.2.1", {26, 2}}, {"27.", {27, 0}},
+        {"27.x", {27, 0}}, {"", {0, 0}},    {"beta", {0, 0}},    {"-1.2", {0, 0}},
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(parseOSVersion(text), expected);
+    }
+}
+
+TEST(SimulatedSystem, AnswersFromPlatformJsonAndTheRoot) {
+    SimulatedMac mac;
+    mac.platform(R"({
+      "userName": "ann",
+      "computerName": "Studio",
+      "networkPath": { "satisfied": true,
+                       "interfaces": [ { "name": "en0", "type": "wifi" }, { "name": "utun3", "type": "teleport" } ] },
+      "interfaces": [ { "name": "en0", "address": "192.168.1.20", "netmask": "255.255.255.0" },
+                      { "name": "en0", "address": "fe80::1" } ],
+      "sysctl": { "hw.optional.arm64": 1 },
+      "bootTime": 1765000000.25,
+      "volume": { "availableForImportantUsage": 200000000000, "available": 210000000000 }
+    })");
+    mac.osVersion("26.2");
+    mac.printingTool("/usr/bin/pmset", "AC Power:\n sleep 0\n", 3);
+    mac.file("/Library/Preferences/com.apple.loginwindow.plist",
+             "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>autoLoginUser</key><string>ann</string></dict></plist>");
+
+    const SimulatedSystem system(mac.root().string());
+    EXPECT_EQ(system.userName(), "ann");
+    EXPECT_EQ(system.computerName(), "Studio");
+    EXPECT_EQ(system.networkPath(1.5),
+              (NetworkPath{true, {{"en0", InterfaceType::wifi}, {"utun3", InterfaceType::other}}}));
+    EXPECT_EQ(system.interfaceAddresses(),
+              (std::vector<InterfaceAddress>{{"en0", "192.168.1.20", "255.255.255.0"}, {"en0", "fe80::1", std::nullopt}}));
+    EXPECT_EQ(system.sysctlInteger("hw.optional.arm64"), 1);
+    EXPECT_EQ(system.sysctlInteger("kern.osrevision"), std::nullopt);
+    EXPECT_EQ(system.bootTime(), (BootTime{1765000000, 250000}));
+    EXPECT_EQ(system.osVersion(), (OSVersion{26, 2}));
+    EXPECT_EQ(system.startupVolumeCapacity(), (VolumeCapacity{200000000000, 210000000000}));
+    EXPECT_TRUE(system.isExecutableFile("/usr/bin/pmset"));
+    EXPECT_FALSE(system.isExecutableFile("/usr/bin/fdesetup"));
+    EXPECT_FALSE(system.isExecutableFile("/Library/Preferences/com.apple.loginwindow.plist"));
+    EXPECT_EQ(system.run("/usr/bin/pmset", {"-g", "custom"}, false, {}, 5),
+              (CommandRunner::ToolOutput{3, "AC Power:\n sleep 0\n"}));
+    EXPECT_EQ(system.run("/usr/bin/fdesetup", {"status"}, false, {}, 5), std::nullopt);
+    const auto loginWindow = system.propertyList("/Library/Preferences/com.apple.loginwindow.plist");
+    ASSERT_TRUE(loginWindow.has_value());
+    EXPECT_TRUE(loginWindow->contains("autoLoginUser"));
+}
+
+TEST(SimulatedSystem, MissingOrMistypedPlatformAnswersAreAbsent) {
+    const std::vector<std::pair<const char*, const char*>> cases{
+        {"no file", nullptr},
+        {"empty file", ""},
+        {"not json", "{ nope"},
+        {"an array", "[1, 2]"},
+        {"wrong types", R"({"userName": 7, "computerName": ["x"], "networkPath": "up", "interfaces": {"en0": 1},
+                           "sysctl": {"hw.optional.arm64": "1"}, "bootTime": "yesterday",
+                           "volume": {"availableForImportantUsage": -1.5, "available": "lots"}})"},
+        {"out of range", R"({"sysctl": {"hw.optional.arm64": 18446744073709551615}, "bootTime": 1e300})"},
+    };
+    for (const auto& [name, json] : cases) {
+        SCOPED_TRACE(name);
+        SimulatedMac mac;
+        if (json != nullptr) {
+            mac.platform(json);
+        }
+        const SimulatedSystem system(mac.root().string());
+        EXPECT_EQ(system.userName(), HostSystem{}.userName()) << "falls back to the real user";
+        EXPECT_EQ(system.computerName(), std::nullopt);
+        EXPECT_EQ(system.networkPath(1.5), std::nullopt);
+        EXPECT_EQ(system.interfaceAddresses(), std::nullopt);
+        EXPECT_EQ(system.sysctlInteger("hw.optional.arm64"), std::nullopt);
+        EXPECT_EQ(system.bootTime(), std::nullopt);
+        EXPECT_EQ(system.osVersion(), OSVersion{});
+        EXPECT_EQ(system.startupVolumeCapacity(), VolumeCapacity{});
+    }
+}
+
+TEST(SimulatedSystem, PartialEntriesAreSkippedNotFatal) {
+    SimulatedMac mac;
+    mac.platform(R"({"networkPath": {"interfaces": [{"type": "wifi"}, {"name": "en1", "type": "wiredEthernet"}]},
+                    "interfaces": [{"name": "en1"}, {"address": "10.0.0.2"}, {"name": "en1", "address": "10.0.0.5", "netmask": 8}]})");
+    const SimulatedSystem system(mac.root().string());
+    EXPECT_EQ(system.networkPath(1.5), (NetworkPath{false, {{"en1", InterfaceType::wiredEthernet}}}));
+    EXPECT_EQ(system.interfaceAddresses(), (std::vector<InterfaceAddress>{{"en1", "10.0.0.5", std::nullopt}}));
+}
+
+TEST(MakeSystem, TheRootVariableChoosesASimulatedMac) {
+    SimulatedMac mac;
+    mac.platform(R"({"computerName": "Simulated"})");
+    {
+        const quellin::testing::ScopedVariable root(systemRootVariable, mac.root().c_str());
+        EXPECT_EQ(makeSystem()->computerName(), "Simulated");
+    }
+    const quellin::testing::ScopedVariable empty(systemRootVariable, "");
+    EXPECT_NE(dynamic_cast<HostSystem*>(makeSystem().get()), nullptr);
+}
+
+TEST(HostSystem, ReadsTheDefaultRouteAndBootTime) {
+    const std::string routes =
+        "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n"
+        "eth1\t0000A8C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n"
+        "eth0\t00000000\t0101A8C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n";
+    EXPECT_EQ(defaultRouteInterface(routes), "eth0");
+    EXPECT_EQ(defaultRouteInterface("Iface\tDestination\n"), std::nullopt);
+    EXPECT_EQ(defaultRouteInterface("Iface\tDestination\tGateway\tFlags\neth0\t00000000\t0\t0000\n"), std::nullopt)
+        << "a default route that is down";
+    EXPECT_EQ(bootTimeFromProcStat("cpu  1 2 3\nbtime 1765000000\nprocesses 9\n"), 1765000000);
+    EXPECT_EQ(bootTimeFromProcStat("btime soon\n"), std::nullopt);
+
+    // On any Linux machine the live calls answer without failing.
+    const HostSystem host;
+    EXPECT_FALSE(host.userName().empty());
+    EXPECT_TRUE(host.interfaceAddresses().has_value());
+    EXPECT_TRUE(host.bootTime().has_value());
+    EXPECT_TRUE(host.startupVolumeCapacity().available.has_value());
+    EXPECT_TRUE(host.isExecutableFile("/bin/sh"));
+    SimulatedMac folder;
+    folder.file("/plain.txt", "not a program");
+    EXPECT_FALSE(host.isExecutableFile((folder.root() / "plain.txt").string()));
+}
