@@ -1,6 +1,6 @@
 #pragma once
 
-// IPv6 address helpers.
+// IPv6 addresses: the 64-bit network prefix of an address.
 
 #include <optional>
 #include <string>

@@ -92,19 +92,8 @@ std::vector<std::string> owned(const Texts& texts) {
     return {texts.begin(), texts.end()};
 }
 
-// Calls `visit(key, value)` for each field of an object value; another type is skipped.
-template <typename Visit> error_code forEachField(od::value& value, Visit&& visit) {
-    od::json_type type{};
-    if (auto error = typeOf(value, type)) {
-        return error;
-    }
-    if (type != od::json_type::object) {
-        return SUCCESS;
-    }
-    od::object object;
-    if (auto error = value.get_object().get(object)) {
-        return error;
-    }
+// Calls `visit(key, value)` for each field of the object, in order.
+template <typename Visit> error_code forEachField(od::object& object, Visit&& visit) {
     for (auto result : object) {
         od::field field;
         if (auto error = std::move(result).get(field)) {
@@ -119,6 +108,22 @@ template <typename Visit> error_code forEachField(od::value& value, Visit&& visi
         }
     }
     return SUCCESS;
+}
+
+// The same for a value that should be an object; another type has no fields.
+template <typename Visit> error_code forEachField(od::value& value, Visit&& visit) {
+    od::json_type type{};
+    if (auto error = typeOf(value, type)) {
+        return error;
+    }
+    if (type != od::json_type::object) {
+        return SUCCESS;
+    }
+    od::object object;
+    if (auto error = value.get_object().get(object)) {
+        return error;
+    }
+    return forEachField(object, visit);
 }
 
 struct Peer {
@@ -230,15 +235,9 @@ error_code readPeers(od::value& value, std::vector<TailscaleRelay>& relays) {
     relays.clear();
     Peer peer;
     Texts routes;
-    // Peer keys are node keys; only the values matter.
+    // Peer keys are node keys; only the values matter. A value that is no object has no
+    // fields and so no routes.
     return forEachField(value, [&](std::string_view, od::value& field) -> error_code {
-        od::json_type type{};
-        if (auto error = typeOf(field, type)) {
-            return error;
-        }
-        if (type != od::json_type::object) {
-            return SUCCESS;
-        }
         peer.clear();
         if (auto error = readPeer(field, peer)) {
             return error;
@@ -273,34 +272,27 @@ error_code readSelf(od::value& value, TailscaleStatus& status) {
 }
 
 error_code readTop(od::object& top, TailscaleStatus& status) {
-    for (auto result : top) {
-        od::field field;
-        if (auto error = std::move(result).get(field)) {
-            return error;
-        }
-        std::string_view key;
-        if (auto error = field.unescaped_key().get(key)) {
-            return error;
-        }
-        error_code error = SUCCESS;
+    return forEachField(top, [&](std::string_view key, od::value& field) -> error_code {
         if (key == "BackendState") {
             std::optional<std::string_view> text;
-            error = readText(field.value(), text);
+            auto error = readText(field, text);
             status.backendState = text ? std::optional<std::string>(*text) : std::nullopt;
-        } else if (key == "Self") {
-            error = readSelf(field.value(), status);
-        } else if (key == "Health") {
-            Texts health;
-            error = readTexts(field.value(), health);
-            status.health = owned(health);
-        } else if (key == "Peer") {
-            error = readPeers(field.value(), status.relays);
-        }
-        if (error) {
             return error;
         }
-    }
-    return SUCCESS;
+        if (key == "Self") {
+            return readSelf(field, status);
+        }
+        if (key == "Health") {
+            Texts health;
+            auto error = readTexts(field, health);
+            status.health = owned(health);
+            return error;
+        }
+        if (key == "Peer") {
+            return readPeers(field, status.relays);
+        }
+        return SUCCESS;
+    });
 }
 
 std::string_view firstRoute(const TailscaleRelay& relay) {

@@ -79,7 +79,7 @@ TEST(ProcessListParser, RemoteAppsSortedWithoutRepeats) {
          "RustDesk\n/Applications/RustDesk.app/Contents/MacOS/RustDesk\n",
          {"RustDesk"}},
         {"names are case-sensitive", "/Applications/anydesk\nPARSECD\n", {}},
-        {"only the last piece counts", "/Applications/AnyDesk/helper\n", {}},
+        {"only the last piece counts", "/Applications/AnyDesk/Updater\n", {}},
         {"tail of a name is not the name", "/usr/local/bin/myparsecd\n", {}},
         {"CRLF", "AnyDesk\r\n", {}},
         {"empty", "", {}},

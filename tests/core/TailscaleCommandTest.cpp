@@ -76,7 +76,7 @@ TEST(TailscaleCommand, IsRunningLooksForTheFourProcessNames) {
         {"bare app name", "Tailscale\n", true},
         {"command line tool is not the app", "/opt/homebrew/bin/tailscale\n", false},
         {"names are case-sensitive", "TAILSCALED\n", false},
-        {"only a folder named so", "/Applications/Tailscale.app/Contents/MacOS/Helper\n", false},
+        {"only a folder named so", "/Applications/Tailscale.app/Contents/MacOS/Updater\n", false},
         {"empty", "", false},
         {"CRLF", "tailscaled\r\n", false},
     };
