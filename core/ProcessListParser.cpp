@@ -28,14 +28,23 @@ const std::map<std::string, std::string, std::less<>>& reachesLoginScreen() {
     return table;
 }
 
+std::string_view processName(std::string_view line) {
+    const auto trimmed = whitespaceTrimmed(line);
+    // The last non-empty piece between slashes, found without splitting the whole path.
+    const auto end = trimmed.find_last_not_of('/');
+    if (end == std::string_view::npos) {
+        return trimmed;
+    }
+    const auto start = trimmed.find_last_of('/', end);
+    return start == std::string_view::npos ? trimmed.substr(0, end + 1)
+                                           : trimmed.substr(start + 1, end - start);
+}
+
 std::vector<std::string> remoteApps(std::string_view psOutput) {
     std::set<std::string> names;
     const auto& hosts = remoteDesktopHosts();
     for (const auto line : lines(psOutput)) {
-        const auto trimmed = whitespaceTrimmed(line);
-        const auto pieces = split(trimmed, '/');
-        const auto processName = pieces.empty() ? trimmed : pieces.back();
-        if (const auto found = hosts.find(processName); found != hosts.end()) {
+        if (const auto found = hosts.find(processName(line)); found != hosts.end()) {
             names.insert(found->second);
         }
     }

@@ -1,5 +1,7 @@
 #include "core/TextLines.h"
 
+#include <limits>
+
 namespace quellin {
 
 namespace {
@@ -61,6 +63,34 @@ std::string joined(const std::vector<std::string>& pieces, std::string_view sepa
         text += pieces[i];
     }
     return text;
+}
+
+std::string asciiLowercased(std::string_view text) {
+    std::string lowered(text);
+    for (auto& c : lowered) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return lowered;
+}
+
+std::optional<std::uint64_t> decimalNumber(std::string_view text) {
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    std::uint64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
+            return std::nullopt;
+        }
+        value = value * 10 + digit;
+    }
+    return value;
 }
 
 } // namespace quellin

@@ -2,6 +2,8 @@
 
 // The text rules every tool-output reader shares.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,5 +27,12 @@ std::string_view fullyTrimmed(std::string_view text);
 
 /// The pieces joined with `separator` between them (none after the last).
 std::string joined(const std::vector<std::string>& pieces, std::string_view separator);
+
+/// The text with ASCII letters A–Z lower-cased; other bytes stay as they are.
+std::string asciiLowercased(std::string_view text);
+
+/// The value of a text made only of ASCII digits (at least one; leading zeros allowed).
+/// Signs, blanks and values beyond 64 bits give nothing.
+std::optional<std::uint64_t> decimalNumber(std::string_view text);
 
 } // namespace quellin

@@ -164,6 +164,13 @@ std::optional<Time> parseRfc3339(std::string_view text) {
     }
     const long long days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
     const long long total = days * 86400LL + hour * 3600LL + minute * 60LL + second - offsetSeconds;
+    // A Time holds 64-bit nanoseconds, about 292 years either side of 1970; a date beyond
+    // that (such as year 1) cannot be held and must not wrap around.
+    constexpr long long limit =
+        std::chrono::duration_cast<std::chrono::seconds>(Time::duration::max()).count() - 1;
+    if (total > limit || total < -limit) {
+        return std::nullopt;
+    }
     return Time{std::chrono::duration_cast<Time::duration>(std::chrono::seconds{total} +
                                                            Nanoseconds{nanoseconds})};
 }

@@ -22,7 +22,7 @@ TEST(Time, Rfc3339ReadsOffsetsAndRejectsGarbage) {
     EXPECT_EQ(parseRfc3339("2025-12-06T05:46:40.123456789Z"), utc + std::chrono::nanoseconds(123456789));
     for (const char* bad : {"", "2025-12-06", "2025-12-06T05:46:40", "2025-13-06T05:46:40Z",
                             "2025-02-30T05:46:40Z", "2025-12-06T05:46:40.Z", "2025-12-06T05:46:40Zjunk",
-                            "0001-01-01T00:00:00+9:00"}) {
+                            "0001-01-01T00:00:00+9:00", "0001-01-01T00:00:00Z", "9999-12-31T23:59:59Z"}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(parseRfc3339(bad), std::nullopt);
     }

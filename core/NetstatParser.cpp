@@ -1,0 +1,31 @@
+#include "core/NetstatParser.h"
+
+#include "core/TextLines.h"
+
+#include <limits>
+
+namespace quellin::NetstatParser {
+
+std::set<int> listeningPorts(std::string_view output) {
+    std::set<int> ports;
+    for (const auto line : lines(output)) {
+        const auto columns = tokens(line);
+        if (columns.size() < 6 || columns.back() != "LISTEN") {
+            continue;
+        }
+        // The local address is "host.port", with "*" as the host for every address.
+        const auto local = columns[3];
+        const auto dot = local.rfind('.');
+        if (dot == std::string_view::npos) {
+            continue;
+        }
+        const auto port = decimalNumber(local.substr(dot + 1));
+        if (!port || *port > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
+            continue;
+        }
+        ports.insert(static_cast<int>(*port));
+    }
+    return ports;
+}
+
+} // namespace quellin::NetstatParser
