@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quellin::Guide {
 
@@ -16,6 +17,12 @@ namespace quellin::Guide {
 inline GuideInstruction instruction(std::string text) {
     return GuideInstruction{std::move(text), std::nullopt};
 }
+
+/// The Sharing pane of System Settings, opened by the remote-login step and by the note on
+/// getting to the desktop after unlocking.
+inline constexpr std::string_view sharingSettingsURL =
+    "x-apple.systempreferences:com.apple.Sharing-Settings.extension";
+std::string sharingSettingsLabel(Lang lang);
 
 /// Remote Login (SSH) is on and accepts this user, who can unlock the disk.
 GuideStep remoteLoginStep(const Facts& facts, const std::optional<LocalIdentity>& identity, Lang lang);

@@ -7,11 +7,15 @@ namespace quellin::Guide {
 namespace {
 
 void openSharingSettings(GuideStep& step, Lang lang) {
-    step.settingsURL = "x-apple.systempreferences:com.apple.Sharing-Settings.extension";
-    step.settingsLabel = pick(lang, "共有の設定を開く", "Open Sharing Settings");
+    step.settingsURL = std::string(sharingSettingsURL);
+    step.settingsLabel = sharingSettingsLabel(lang);
 }
 
 } // namespace
+
+std::string sharingSettingsLabel(Lang lang) {
+    return pick(lang, "共有の設定を開く", "Open Sharing Settings");
+}
 
 GuideStep remoteLoginStep(const Facts& facts, const std::optional<LocalIdentity>& identity, Lang lang) {
     GuideStep step;
