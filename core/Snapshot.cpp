@@ -1,0 +1,51 @@
+#include "core/Snapshot.h"
+
+#include "core/Collector.h"
+#include "core/Evaluator.h"
+#include "core/Guide.h"
+#include "core/PreferenceStore.h"
+#include "core/Preferences.h"
+#include "core/platform/System.h"
+
+namespace quellin {
+
+Snapshot snapshot(const Facts& facts, const LocalIdentity& identity, Lang lang, Time now) {
+    Snapshot result;
+    result.report = Report{now, Evaluator::evaluate(facts, lang, now)};
+    result.guide = Guide::build(facts, identity, lang, now);
+    result.guide.loginScreenApps = facts.loginScreenApps();
+    result.safeRestart = SafeRestart::availability(facts);
+    result.userName = identity.userName;
+    result.tailscaleNeeds = TailscaleRecovery::action(facts.tailscale);
+    result.tailscaleUp = TailscaleRecovery::isUp(facts.tailscale);
+    result.tailscaleSummary = TailscaleRecovery::summary(facts.tailscale);
+    result.pendingUpdates = facts.pendingUpdates;
+    result.backupRunning = facts.backupRunning;
+    return result;
+}
+
+Facts withStoredAnswers(Facts facts, const Preferences& preferences) {
+    facts.otherWayIn = preferences.otherWayIn();
+    facts.notedCardAddress = preferences.cardAddress();
+    facts.rehearsedAt = preferences.rehearsedAt();
+    facts.keyDepositedAt = preferences.keyDepositedAt();
+    return facts;
+}
+
+Snapshot snapshot(const System& system, const Preferences& preferences, CollectorCaches& caches, Lang lang,
+                  Time now) {
+    const auto collection = Collector(system, caches).snapshot();
+    return snapshot(withStoredAnswers(collection.facts, preferences), collection.identity, lang, now);
+}
+
+Snapshot snapshot(Lang lang, Time now) {
+    const auto system = makeSystem();
+    FilePreferenceStore store(FilePreferenceStore::defaultPath());
+    return snapshot(*system, Preferences(store), CollectorCaches::shared(), lang, now);
+}
+
+Report runChecks(Lang lang, Time now) {
+    return snapshot(lang, now).report;
+}
+
+} // namespace quellin
