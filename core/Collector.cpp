@@ -270,7 +270,14 @@ std::optional<Time> Collector::bootedAt() const {
     if (!boot || boot->seconds <= 0) {
         return std::nullopt;
     }
-    return timeFromUnixSeconds(static_cast<double>(boot->seconds) + static_cast<double>(boot->microseconds) / 1e6);
+    // Whole numbers keep the microseconds exact; a double would blur them at today's dates.
+    using namespace std::chrono;
+    const auto representable = duration_cast<seconds>(Time::duration::max()).count() - 1;
+    if (boot->seconds >= representable || boot->microseconds < 0 || boot->microseconds >= 1'000'000) {
+        return timeFromUnixSeconds(static_cast<double>(boot->seconds) + static_cast<double>(boot->microseconds) / 1e6);
+    }
+    return Time{} + duration_cast<Time::duration>(seconds(boot->seconds)) +
+           duration_cast<Time::duration>(microseconds(boot->microseconds));
 }
 
 std::optional<std::vector<PendingUpdate>> Collector::pendingUpdates() const {

@@ -360,6 +360,7 @@ TEST_F(CollectorTest, PlatformValues) {
         {"only the plain capacity, even zero", R"("sysctl": {"hw.optional.arm64": 2}, "bootTime": -5,
                           "volume": {"available": 0})",
          false, 0, std::nullopt},
+        {"boot time beyond the clock's range saturates", R"("bootTime": 1e14)", false, std::nullopt, 1e14},
         {"nothing", R"("sysctl": {})", false, std::nullopt, std::nullopt},
     };
     for (const auto& row : cases) {
