@@ -81,9 +81,10 @@ Collector::Clock Collector::systemClock() {
 Collector::Collector(const System& system, CollectorCaches& caches, Clock clock)
     : m_system(system), m_caches(caches), m_clock(std::move(clock)) {}
 
-std::optional<CommandRunner::ToolOutput> Collector::run(const std::string& path, const std::vector<std::string>& arguments,
-                                                        double timeoutSeconds, bool includeStandardError,
-                                                        const std::map<std::string, std::string>& environment) const {
+std::optional<CommandRunner::ToolOutput>
+Collector::run(const std::string& path, const std::vector<std::string>& arguments,
+               double timeoutSeconds, bool includeStandardError,
+               const std::map<std::string, std::string>& environment) const {
     return m_system.run(path, arguments, includeStandardError, environment, timeoutSeconds);
 }
 
@@ -145,7 +146,8 @@ Facts Collector::collect() const {
 
 void Collector::readPower(Facts& facts) const {
     if (const auto custom = run(pmsetPath, {"-g", "custom"}, localToolSeconds)) {
-        if (const auto settings = PmsetParser::acSettings(custom->output); settings && !settings->empty()) {
+        if (const auto settings = PmsetParser::acSettings(custom->output);
+            settings && !settings->empty()) {
             if (const auto sleep = settings->find("sleep"); sleep != settings->end()) {
                 facts.acSleepMinutes = decimalInteger(sleep->second);
             }
@@ -165,7 +167,8 @@ void Collector::readSystemFiles(Facts& facts) const {
         facts.autoLoginSet = loginWindow->contains("autoLoginUser");
     }
     if (const auto softwareUpdate = m_system.propertyList(softwareUpdatePlist)) {
-        if (const auto found = softwareUpdate->find("AutomaticallyInstallMacOSUpdates"); found != softwareUpdate->end()) {
+        if (const auto found = softwareUpdate->find("AutomaticallyInstallMacOSUpdates");
+            found != softwareUpdate->end()) {
             facts.autoInstallOSUpdates = found->second.numberTruth();
         }
     }
@@ -206,11 +209,13 @@ Collector::TailscaleReading Collector::readTailscale() const {
     if (!vpnList) {
         return {TailscaleState::unreadable(), std::nullopt};
     }
-    if (auto settled = TailscaleCommand::state(TailscaleCommand::link(vpnList->output), outputOf(processes))) {
+    if (auto settled =
+            TailscaleCommand::state(TailscaleCommand::link(vpnList->output), outputOf(processes))) {
         return {std::move(*settled), std::nullopt};
     }
     std::optional<TailscaleStatus> status;
-    if (const auto json = run(*command, {"status", "--json"}, tailscaleStatusSeconds, false, tailscaleEnvironment())) {
+    if (const auto json = run(*command, {"status", "--json"}, tailscaleStatusSeconds, false,
+                              tailscaleEnvironment())) {
         status = TailscaleParser::read(json->output);
         if (status) {
             if (auto parsed = TailscaleParser::parse(*status)) {
@@ -228,7 +233,8 @@ void Collector::readSharing(const std::string& user, Facts& facts) const {
     }
     const auto serviceOn = [&](const std::string& label, int port) {
         std::optional<std::int32_t> launchdStatus;
-        if (const auto printed = run(launchctlPath, {"print", "system/" + label}, localToolSeconds)) {
+        if (const auto printed =
+                run(launchctlPath, {"print", "system/" + label}, localToolSeconds)) {
             launchdStatus = printed->status;
         }
         return ServiceState::isOn(launchdStatus, ports.contains(port));
@@ -236,8 +242,9 @@ void Collector::readSharing(const std::string& user, Facts& facts) const {
     facts.screenSharingOn = serviceOn("com.apple.screensharing", screenSharingPort);
     facts.remoteLoginOn = serviceOn("com.openssh.sshd", sshPort);
 
-    if (const auto member = run(dseditgroupPath, {"-o", "checkmember", "-m", user, "com.apple.access_ssh"},
-                                localToolSeconds)) {
+    if (const auto member =
+            run(dseditgroupPath, {"-o", "checkmember", "-m", user, "com.apple.access_ssh"},
+                localToolSeconds)) {
         facts.sshAllowsUser = SSHAccessParser::allowsUser(member->status, member->output);
     }
     if (const auto authRestart = run(fdesetupPath, {"supportsauthrestart"}, localToolSeconds)) {
@@ -250,7 +257,8 @@ void Collector::readSharing(const std::string& user, Facts& facts) const {
     }
     // Only a FileVault volume needs a secure token to unlock, and sysadminctl is slow.
     if (facts.fileVaultOn == true) {
-        if (const auto token = run(sysadminctlPath, {"-secureTokenStatus", user}, localToolSeconds, true)) {
+        if (const auto token =
+                run(sysadminctlPath, {"-secureTokenStatus", user}, localToolSeconds, true)) {
             facts.userHasSecureToken = SecureTokenParser::isEnabled(token->output);
         }
     }
@@ -273,8 +281,10 @@ std::optional<Time> Collector::bootedAt() const {
     // Whole numbers keep the microseconds exact; a double would blur them at today's dates.
     using namespace std::chrono;
     const auto representable = duration_cast<seconds>(Time::duration::max()).count() - 1;
-    if (boot->seconds >= representable || boot->microseconds < 0 || boot->microseconds >= 1'000'000) {
-        return timeFromUnixSeconds(static_cast<double>(boot->seconds) + static_cast<double>(boot->microseconds) / 1e6);
+    if (boot->seconds >= representable || boot->microseconds < 0 ||
+        boot->microseconds >= 1'000'000) {
+        return timeFromUnixSeconds(static_cast<double>(boot->seconds) +
+                                   static_cast<double>(boot->microseconds) / 1e6);
     }
     return Time{} + duration_cast<Time::duration>(seconds(boot->seconds)) +
            duration_cast<Time::duration>(microseconds(boot->microseconds));
@@ -285,7 +295,8 @@ std::optional<std::vector<PendingUpdate>> Collector::pendingUpdates() const {
         return std::move(cached->updates);
     }
     std::optional<std::vector<PendingUpdate>> updates;
-    if (const auto listing = run(softwareupdatePath, {"--list", "--no-scan"}, softwareUpdateSeconds, true)) {
+    if (const auto listing =
+            run(softwareupdatePath, {"--list", "--no-scan"}, softwareUpdateSeconds, true)) {
         updates = SoftwareUpdateParser::pending(listing->output);
     }
     // A failed listing is remembered too, so a tool that hangs costs its limit only once.

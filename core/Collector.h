@@ -24,12 +24,12 @@ namespace quellin {
 /// always completes. A collection runs synchronously on the caller's thread and blocks for
 /// at most the sum of its tools' limits.
 class Collector {
-public:
+  public:
     /// One IPv4 address of this Mac.
     struct LocalInterface {
-        std::string name;           ///< interface name, e.g. en0
-        std::uint32_t address = 0;  ///< first octet most significant
-        int prefixLength = 0;       ///< leading one bits of the netmask; 0 without one
+        std::string name;          ///< interface name, e.g. en0
+        std::uint32_t address = 0; ///< first octet most significant
+        int prefixLength = 0;      ///< leading one bits of the netmask; 0 without one
         bool operator==(const LocalInterface&) const = default;
     };
 
@@ -68,14 +68,15 @@ public:
     /// The IPv4 addresses of `addresses` that can be this Mac's address on a local network
     /// (not loopback, link-local or Tailscale's range), in listing order; when
     /// `preferredName` is given, that interface's entries come first (a stable reorder).
-    static std::vector<LocalInterface> localInterfaces(const std::vector<InterfaceAddress>& addresses,
-                                                       const std::optional<std::string>& preferredName);
+    static std::vector<LocalInterface>
+    localInterfaces(const std::vector<InterfaceAddress>& addresses,
+                    const std::optional<std::string>& preferredName);
 
     /// The 64-bit prefixes (`IPv6::prefix64` form) of this Mac's IPv6 addresses, leaving out
     /// loopback, link-local (fe80::/10) and Tailscale's own range (fd7a:115c:a1e0::/48).
     static std::set<std::string> localIPv6Prefixes(const std::vector<InterfaceAddress>& addresses);
 
-private:
+  private:
     struct NetworkReading {
         std::optional<bool> up;
         std::optional<bool> wired;
@@ -95,9 +96,10 @@ private:
     /// `TailscaleCommand::environment` in the form the seam takes.
     static std::map<std::string, std::string> tailscaleEnvironment();
 
-    std::optional<CommandRunner::ToolOutput> run(const std::string& path, const std::vector<std::string>& arguments,
-                                                 double timeoutSeconds, bool includeStandardError = false,
-                                                 const std::map<std::string, std::string>& environment = {}) const;
+    std::optional<CommandRunner::ToolOutput>
+    run(const std::string& path, const std::vector<std::string>& arguments, double timeoutSeconds,
+        bool includeStandardError = false,
+        const std::map<std::string, std::string>& environment = {}) const;
 
     void readPower(Facts& facts) const;
     void readSystemFiles(Facts& facts) const;

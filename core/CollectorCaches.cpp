@@ -25,7 +25,8 @@ double lifetime(RelayPath path) {
 std::optional<RelayPath> CollectorCaches::relayPath(const std::string& address, Time now) const {
     const std::scoped_lock lock(m_relayLock);
     const auto found = m_relayPaths.find(address);
-    if (found == m_relayPaths.end() || !isYounger(found->second.measuredAt, now, lifetime(found->second.path))) {
+    if (found == m_relayPaths.end() ||
+        !isYounger(found->second.measuredAt, now, lifetime(found->second.path))) {
         return std::nullopt;
     }
     return found->second.path;
@@ -36,7 +37,8 @@ void CollectorCaches::storeRelayPath(const std::string& address, RelayPath path,
     m_relayPaths.insert_or_assign(address, RelayEntry{path, measuredAt});
 }
 
-std::optional<CollectorCaches::PendingUpdatesReading> CollectorCaches::pendingUpdates(Time now) const {
+std::optional<CollectorCaches::PendingUpdatesReading>
+CollectorCaches::pendingUpdates(Time now) const {
     const std::scoped_lock lock(m_updatesLock);
     if (!m_updates || !isYounger(m_updates->readAt, now, pendingUpdatesSeconds)) {
         return std::nullopt;

@@ -19,7 +19,7 @@ namespace quellin {
 /// once. A reading stamped later than `now` counts as expired: after the clock is set back
 /// it is measured again rather than trusted for as long as the clock was moved.
 class CollectorCaches {
-public:
+  public:
     /// How long a relay path of `local` is reused, in seconds.
     static constexpr double localRelayPathSeconds = 60;
     /// How long a relay path of `elsewhere` or `unconfirmed` is reused, in seconds.
@@ -46,7 +46,7 @@ public:
     /// The caches of this process: empty at start, never persisted or cleared.
     static CollectorCaches& shared();
 
-private:
+  private:
     struct RelayEntry {
         RelayPath path;
         Time measuredAt;

@@ -2,7 +2,6 @@
 // answers a ping from inside that network.
 
 #include "core/Collector.h"
-
 #include "core/IPv4.h"
 #include "core/TailscalePingParser.h"
 
@@ -16,17 +15,20 @@ namespace {
 constexpr double pingSeconds = 12;
 constexpr int pingAttempts = 2;
 
-bool routesHome(const TailscaleRelay& relay, const std::vector<Collector::LocalInterface>& interfaces) {
+bool routesHome(const TailscaleRelay& relay,
+                const std::vector<Collector::LocalInterface>& interfaces) {
     return std::any_of(relay.routes.begin(), relay.routes.end(), [&](const std::string& route) {
-        return std::any_of(interfaces.begin(), interfaces.end(), [&](const Collector::LocalInterface& interface) {
-            return IPv4::routeContains(route, interface.address);
-        });
+        return std::any_of(interfaces.begin(), interfaces.end(),
+                           [&](const Collector::LocalInterface& interface) {
+                               return IPv4::routeContains(route, interface.address);
+                           });
     });
 }
 
 } // namespace
 
-void Collector::readHomeRelay(const TailscaleStatus& status, const std::vector<LocalInterface>& interfaces,
+void Collector::readHomeRelay(const TailscaleStatus& status,
+                              const std::vector<LocalInterface>& interfaces,
                               const std::vector<InterfaceAddress>& addresses, Facts& facts) const {
     std::vector<TailscaleRelay> homeRelays;
     for (auto& relay : TailscaleParser::relays(status)) {
@@ -61,20 +63,21 @@ void Collector::readHomeRelay(const TailscaleStatus& status, const std::vector<L
     facts.homeRelayPath = relayPath(*command, *found->address, home);
 }
 
-std::optional<RelayPath> Collector::relayPath(const std::string& command, const std::string& address,
+std::optional<RelayPath> Collector::relayPath(const std::string& command,
+                                              const std::string& address,
                                               const HomeNetworks& home) const {
     if (const auto cached = m_caches.relayPath(address, m_clock())) {
         return cached;
     }
     std::optional<RelayPath> path;
     for (int attempt = 0; attempt < pingAttempts; ++attempt) {
-        const auto ping = run(command, {"ping", "--c", "4", "--timeout", "2s", address}, pingSeconds, true,
-                              tailscaleEnvironment());
+        const auto ping = run(command, {"ping", "--c", "4", "--timeout", "2s", address},
+                              pingSeconds, true, tailscaleEnvironment());
         if (!ping) {
             break;
         }
-        path = TailscalePingParser::path(TailscalePingParser::replies(ping->output), home.ipv4, home.ipv6Prefixes,
-                                         home.ownAddresses);
+        path = TailscalePingParser::path(TailscalePingParser::replies(ping->output), home.ipv4,
+                                         home.ipv6Prefixes, home.ownAddresses);
         // A first answer through Tailscale's relay servers often comes before the direct
         // connection is set up, so anything but a local answer earns a second try.
         if (path == RelayPath::local) {

@@ -1,13 +1,11 @@
 // This Mac's place on its networks: the path in use and the addresses of its interfaces.
 
 #include "core/Collector.h"
-
 #include "core/IPv4.h"
 #include "core/IPv6.h"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
+#include <arpa/inet.h>
 #include <array>
 
 namespace quellin {
@@ -31,7 +29,8 @@ std::optional<std::array<unsigned char, 16>> ipv6Bytes(std::string_view text) {
 }
 
 bool isLoopback(const std::array<unsigned char, 16>& bytes) {
-    return std::all_of(bytes.begin(), bytes.end() - 1, [](unsigned char byte) { return byte == 0; }) &&
+    return std::all_of(bytes.begin(), bytes.end() - 1,
+                       [](unsigned char byte) { return byte == 0; }) &&
            bytes.back() == 1;
 }
 
@@ -54,9 +53,11 @@ Collector::NetworkReading Collector::readNetworkPath() const {
     }
     NetworkReading reading;
     reading.up = path->satisfied;
-    const auto inUse = std::find_if(path->interfaces.begin(), path->interfaces.end(), [](const PathInterface& interface) {
-        return interface.type == InterfaceType::wiredEthernet || interface.type == InterfaceType::wifi;
-    });
+    const auto inUse = std::find_if(path->interfaces.begin(), path->interfaces.end(),
+                                    [](const PathInterface& interface) {
+                                        return interface.type == InterfaceType::wiredEthernet ||
+                                               interface.type == InterfaceType::wifi;
+                                    });
     if (inUse != path->interfaces.end()) {
         reading.wired = inUse->type == InterfaceType::wiredEthernet;
         reading.interfaceName = inUse->name;
@@ -64,8 +65,9 @@ Collector::NetworkReading Collector::readNetworkPath() const {
     return reading;
 }
 
-std::vector<Collector::LocalInterface> Collector::localInterfaces(const std::vector<InterfaceAddress>& addresses,
-                                                                  const std::optional<std::string>& preferredName) {
+std::vector<Collector::LocalInterface>
+Collector::localInterfaces(const std::vector<InterfaceAddress>& addresses,
+                           const std::optional<std::string>& preferredName) {
     std::vector<LocalInterface> interfaces;
     for (const auto& entry : addresses) {
         const auto address = IPv4::parse(entry.address);
@@ -76,8 +78,9 @@ std::vector<Collector::LocalInterface> Collector::localInterfaces(const std::vec
         interfaces.push_back({entry.name, *address, mask ? IPv4::prefixLength(*mask) : 0});
     }
     if (preferredName) {
-        std::stable_partition(interfaces.begin(), interfaces.end(),
-                              [&](const LocalInterface& interface) { return interface.name == *preferredName; });
+        std::stable_partition(
+            interfaces.begin(), interfaces.end(),
+            [&](const LocalInterface& interface) { return interface.name == *preferredName; });
     }
     return interfaces;
 }

@@ -4,15 +4,14 @@
 // runs give no result at once, the way a tool that outlives its limit does — without
 // waiting for the limit.
 
+#include "tests/core/SimulatedMac.h"
+
 #include "core/Collector.h"
 #include "core/platform/SimulatedSystem.h"
 
-#include "tests/core/SimulatedMac.h"
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace quellin::testing {
 
@@ -25,7 +24,7 @@ struct ToolRun {
 };
 
 class RecordingSystem final : public System {
-public:
+  public:
     explicit RecordingSystem(const SimulatedMac& mac) : m_mac(mac.root().string()) {}
 
     /// Runs for which this answers true give no result and start nothing.
@@ -35,15 +34,17 @@ public:
 
     /// How many runs of `path` were asked for.
     std::size_t count(const std::string& path) const {
-        return static_cast<std::size_t>(
-            std::count_if(runs.begin(), runs.end(), [&](const ToolRun& run) { return run.path == path; }));
+        return static_cast<std::size_t>(std::count_if(
+            runs.begin(), runs.end(), [&](const ToolRun& run) { return run.path == path; }));
     }
 
     std::string userName() const override { return m_mac.userName(); }
     std::optional<PlistDictionary> propertyList(const std::string& path) const override {
         return m_mac.propertyList(path);
     }
-    std::optional<NetworkPath> networkPath(double waitSeconds) const override { return m_mac.networkPath(waitSeconds); }
+    std::optional<NetworkPath> networkPath(double waitSeconds) const override {
+        return m_mac.networkPath(waitSeconds);
+    }
     std::optional<std::vector<InterfaceAddress>> interfaceAddresses() const override {
         return m_mac.interfaceAddresses();
     }
@@ -54,11 +55,13 @@ public:
     OSVersion osVersion() const override { return m_mac.osVersion(); }
     VolumeCapacity startupVolumeCapacity() const override { return m_mac.startupVolumeCapacity(); }
     std::optional<std::string> computerName() const override { return m_mac.computerName(); }
-    bool isExecutableFile(const std::string& path) const override { return m_mac.isExecutableFile(path); }
-    std::optional<CommandRunner::ToolOutput> run(const std::string& path, const std::vector<std::string>& arguments,
-                                                 bool includeStandardError,
-                                                 const std::map<std::string, std::string>& environment,
-                                                 double timeoutSeconds) const override {
+    bool isExecutableFile(const std::string& path) const override {
+        return m_mac.isExecutableFile(path);
+    }
+    std::optional<CommandRunner::ToolOutput>
+    run(const std::string& path, const std::vector<std::string>& arguments,
+        bool includeStandardError, const std::map<std::string, std::string>& environment,
+        double timeoutSeconds) const override {
         runs.push_back({path, arguments, includeStandardError, environment, timeoutSeconds});
         if (givesNothing && givesNothing(runs.back())) {
             return std::nullopt;
@@ -66,7 +69,7 @@ public:
         return m_mac.run(path, arguments, includeStandardError, environment, timeoutSeconds);
     }
 
-private:
+  private:
     SimulatedSystem m_mac;
 };
 
@@ -79,21 +82,24 @@ struct MovedClock {
     }
 };
 
-inline constexpr const char* tailscaleAppPath = "/Applications/Tailscale.app/Contents/MacOS/Tailscale";
+inline constexpr const char* tailscaleAppPath =
+    "/Applications/Tailscale.app/Contents/MacOS/Tailscale";
 
 /// An XML property list holding `body` (the <dict> contents).
 inline std::string plist(const std::string& body) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + body + "</dict></plist>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + body +
+           "</dict></plist>\n";
 }
 
 /// A tool at `path` that answers `arguments` (joined by spaces, compared exactly) with
 /// `output`, or fails with status 64 and no output.
-inline void answeringTool(const SimulatedMac& mac, const std::string& path, const std::string& arguments,
-                          const std::string& output, int status = 0) {
+inline void answeringTool(const SimulatedMac& mac, const std::string& path,
+                          const std::string& arguments, const std::string& output, int status = 0) {
     const auto capture = "/captures" + path + ".out";
     mac.file(capture, output);
-    mac.tool(path, "if [ \"$*\" = '" + arguments + "' ]; then cat '" + (mac.root() / capture.substr(1)).string() +
-                       "'; exit " + std::to_string(status) + "; fi\nexit 64");
+    mac.tool(path, "if [ \"$*\" = '" + arguments + "' ]; then cat '" +
+                       (mac.root() / capture.substr(1)).string() + "'; exit " +
+                       std::to_string(status) + "; fi\nexit 64");
 }
 
 } // namespace quellin::testing

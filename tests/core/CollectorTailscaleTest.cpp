@@ -1,8 +1,8 @@
 // Tailscale's state, the home relay and its ping path, as one collection finds them.
 
-#include "core/Collector.h"
-
 #include "tests/core/CollectorFixture.h"
+
+#include "core/Collector.h"
 
 #include <gtest/gtest.h>
 
@@ -22,17 +22,20 @@ constexpr const char* homeMac = R"({
 
 constexpr const char* connectedVPN =
     "Available network connection services in the current set (*=enabled):\n"
-    "* (Connected)      7C1D2F3A-8E4B-4D6C-9A1F-2B3C4D5E6F70 VPN (io.tailscale.ipn.macsys) \"Tailscale\" "
+    "* (Connected)      7C1D2F3A-8E4B-4D6C-9A1F-2B3C4D5E6F70 VPN (io.tailscale.ipn.macsys) "
+    "\"Tailscale\" "
     "[VPN/io.tailscale.ipn.macsys]\n";
 
-constexpr const char* tailscaleRuns = "COMM\n/sbin/launchd\n/Applications/Tailscale.app/Contents/MacOS/Tailscale\n";
+constexpr const char* tailscaleRuns =
+    "COMM\n/sbin/launchd\n/Applications/Tailscale.app/Contents/MacOS/Tailscale\n";
 
 // A peer that routes `routes` (a JSON list), named `name`, with the Tailscale address `address`.
 std::string peer(const std::string& name, bool online, const std::string& routes,
                  const std::string& address = "100.88.0.1") {
     return "\"nodekey:" + name + "\": {\"HostName\": \"" + name + "\", \"DNSName\": \"" + name +
-           ".tail0.ts.net.\", \"TailscaleIPs\": [\"" + address + "\", \"fd7a:115c:a1e0::1\"], \"PrimaryRoutes\": " +
-           routes + ", \"Online\": " + (online ? "true" : "false") +
+           ".tail0.ts.net.\", \"TailscaleIPs\": [\"" + address +
+           "\", \"fd7a:115c:a1e0::1\"], \"PrimaryRoutes\": " + routes +
+           ", \"Online\": " + (online ? "true" : "false") +
            ", \"KeyExpiry\": \"2027-06-10T03:02:47.123Z\"}";
 }
 
@@ -47,7 +50,8 @@ std::string status(const std::string& peers) {
 /// The Tailscale app at `path` of `mac`: it answers only with TAILSCALE_BE_CLI=1, prints
 /// `statusJSON` for "status --json", and for its n-th ping the n-th of `pings` on standard
 /// error (the last one repeats).
-void tailscaleTool(const SimulatedMac& mac, const std::string& statusJSON, const std::vector<std::string>& pings,
+void tailscaleTool(const SimulatedMac& mac, const std::string& statusJSON,
+                   const std::vector<std::string>& pings,
                    const std::string& path = tailscaleAppPath) {
     const auto folder = mac.root() / "captures" / "tailscale";
     mac.file("/captures/tailscale/status.json", statusJSON);
@@ -57,9 +61,9 @@ void tailscaleTool(const SimulatedMac& mac, const std::string& statusJSON, const
         mac.file("/captures/tailscale/" + name, pings[i]);
         const auto output = (folder / name).string();
         const auto marker = (folder / (name + ".done")).string();
-        pingBody += i + 1 < pings.size()
-                        ? "[ -e '" + marker + "' ] || { : > '" + marker + "'; cat '" + output + "' >&2; exit 0; }\n"
-                        : "cat '" + output + "' >&2\n";
+        pingBody += i + 1 < pings.size() ? "[ -e '" + marker + "' ] || { : > '" + marker +
+                                               "'; cat '" + output + "' >&2; exit 0; }\n"
+                                         : "cat '" + output + "' >&2\n";
     }
     mac.tool(path, "[ \"$TAILSCALE_BE_CLI\" = 1 ] || exit 1\n"
                    "case \"$*\" in\n"
@@ -79,7 +83,7 @@ void connectedHomeMac(const SimulatedMac& mac) {
 
 /// Collections of one simulated Mac, each through a fresh recording of its tool runs.
 class CollectorTailscaleTest : public ::testing::Test {
-protected:
+  protected:
     CollectorTailscaleTest() { connectedHomeMac(mac); }
 
     Facts collect() {
@@ -112,33 +116,41 @@ TEST_F(CollectorTailscaleTest, StateProcedureStepByStep) {
         TailscaleState state;
         bool statusRun;
     };
-    const std::string tailscaleLine = "* (WORD)  7C1D VPN (io.tailscale.ipn.macsys) \"Tailscale\"\n";
+    const std::string tailscaleLine =
+        "* (WORD)  7C1D VPN (io.tailscale.ipn.macsys) \"Tailscale\"\n";
     const auto vpn = [&](const std::string& word) {
         auto line = tailscaleLine;
         return line.replace(line.find("WORD"), 4, word);
     };
     const std::string noTailscale = "COMM\n/sbin/launchd\n";
-    const auto running = TailscaleState::running("Running", true, timeFromUnixSeconds(1812595869),
-                                                 {"Some peers are advertising routes but --accept-routes is false"});
+    const auto running =
+        TailscaleState::running("Running", true, timeFromUnixSeconds(1812595869),
+                                {"Some peers are advertising routes but --accept-routes is false"});
     const std::vector<Case> cases{
-        {"VPN list missing", std::nullopt, tailscaleRuns, status(""), TailscaleState::unreadable(), false},
-        {"connecting", vpn("Connecting"), tailscaleRuns, status(""), TailscaleState::running("Starting", false), false},
+        {"VPN list missing", std::nullopt, tailscaleRuns, status(""), TailscaleState::unreadable(),
+         false},
+        {"connecting", vpn("Connecting"), tailscaleRuns, status(""),
+         TailscaleState::running("Starting", false), false},
         {"disconnected, app runs", vpn("Disconnected"), tailscaleRuns, status(""),
          TailscaleState::running("Stopped", false), false},
         {"disconnected, process list missing", vpn("Disconnected"), std::nullopt, status(""),
          TailscaleState::running("Stopped", false), false},
-        {"disconnected, nothing runs", vpn("Disconnected"), noTailscale, status(""), TailscaleState::notRunning(),
+        {"disconnected, nothing runs", vpn("Disconnected"), noTailscale, status(""),
+         TailscaleState::notRunning(), false},
+        {"unknown word", vpn("Invalid"), tailscaleRuns, status(""), TailscaleState::unreadable(),
          false},
-        {"unknown word", vpn("Invalid"), tailscaleRuns, status(""), TailscaleState::unreadable(), false},
         {"connected", vpn("Connected"), tailscaleRuns, status(""), running, true},
-        {"no extension line", "Available network connection services in the current set (*=enabled):\n",
-         noTailscale, status(""), running, true},
+        {"no extension line",
+         "Available network connection services in the current set (*=enabled):\n", noTailscale,
+         status(""), running, true},
         {"status not JSON, daemon runs", "", "COMM\n/usr/local/bin/tailscaled\n", "not json",
          TailscaleState::unreadable(), true},
-        {"status not JSON, nothing runs", "", noTailscale, "not json", TailscaleState::notRunning(), true},
-        {"status without a state", "", noTailscale, R"({"Self": {"Online": true}})", TailscaleState::notRunning(),
+        {"status not JSON, nothing runs", "", noTailscale, "not json", TailscaleState::notRunning(),
          true},
-        {"status missing, process list missing", "", std::nullopt, std::nullopt, TailscaleState::unreadable(), true},
+        {"status without a state", "", noTailscale, R"({"Self": {"Online": true}})",
+         TailscaleState::notRunning(), true},
+        {"status missing, process list missing", "", std::nullopt, std::nullopt,
+         TailscaleState::unreadable(), true},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -152,28 +164,35 @@ TEST_F(CollectorTailscaleTest, StateProcedureStepByStep) {
         }
         if (row.statusJSON) {
             fresh.file("/captures/status.json", *row.statusJSON);
-            fresh.tool(tailscaleAppPath, "[ \"$TAILSCALE_BE_CLI\" = 1 ] || exit 1\n[ \"$*\" = 'status --json' ] && cat '" +
-                                             (fresh.root() / "captures/status.json").string() + "'");
+            fresh.tool(
+                tailscaleAppPath,
+                "[ \"$TAILSCALE_BE_CLI\" = 1 ] || exit 1\n[ \"$*\" = 'status --json' ] && cat '" +
+                    (fresh.root() / "captures/status.json").string() + "'");
         } else {
             fresh.tool(tailscaleAppPath, "exit 0");
         }
         RecordingSystem recording(fresh);
-        recording.givesNothing = [&](const ToolRun& run) { return run.path == tailscaleAppPath && !row.statusJSON; };
+        recording.givesNothing = [&](const ToolRun& run) {
+            return run.path == tailscaleAppPath && !row.statusJSON;
+        };
         const auto facts = Collector(recording, *caches, clock.clock()).collect();
         EXPECT_EQ(facts.tailscale, row.state);
         EXPECT_EQ(recording.count(tailscaleAppPath), row.statusRun ? 1u : 0u);
         if (row.statusRun) {
-            const auto& run = *std::find_if(recording.runs.begin(), recording.runs.end(),
-                                            [](const ToolRun& run) { return run.path == tailscaleAppPath; });
+            const auto& run =
+                *std::find_if(recording.runs.begin(), recording.runs.end(),
+                              [](const ToolRun& run) { return run.path == tailscaleAppPath; });
             EXPECT_EQ(run.arguments, (std::vector<std::string>{"status", "--json"}));
-            EXPECT_EQ(run.environment, (std::map<std::string, std::string>{{"TAILSCALE_BE_CLI", "1"}}));
+            EXPECT_EQ(run.environment,
+                      (std::map<std::string, std::string>{{"TAILSCALE_BE_CLI", "1"}}));
             EXPECT_FALSE(run.includeStandardError);
             EXPECT_EQ(run.timeoutSeconds, 6);
         }
         // Without a status that gave the state, nothing is known of the relays.
         EXPECT_EQ(facts.homeRelayFound.has_value(), row.state == running);
         EXPECT_EQ(recording.count("/usr/sbin/scutil"), 1u);
-        EXPECT_EQ(recording.count("/bin/ps"), 2u) << "once for Tailscale, once for the remote-desktop hosts";
+        EXPECT_EQ(recording.count("/bin/ps"), 2u)
+            << "once for Tailscale, once for the remote-desktop hosts";
     }
 }
 
@@ -184,8 +203,11 @@ TEST_F(CollectorTailscaleTest, CommandIsTheFirstExecutableCandidate) {
         std::optional<std::string> chosen;
     };
     const std::vector<Case> cases{
-        {"all three", {tailscaleAppPath, "/opt/homebrew/bin/tailscale", "/usr/local/bin/tailscale"}, tailscaleAppPath},
-        {"Homebrew and /usr/local", {"/opt/homebrew/bin/tailscale", "/usr/local/bin/tailscale"},
+        {"all three",
+         {tailscaleAppPath, "/opt/homebrew/bin/tailscale", "/usr/local/bin/tailscale"},
+         tailscaleAppPath},
+        {"Homebrew and /usr/local",
+         {"/opt/homebrew/bin/tailscale", "/usr/local/bin/tailscale"},
          "/opt/homebrew/bin/tailscale"},
         {"/usr/local only", {"/usr/local/bin/tailscale"}, "/usr/local/bin/tailscale"},
         {"none", {}, std::nullopt},
@@ -227,22 +249,27 @@ TEST_F(CollectorTailscaleTest, HomeRelayIsTheFirstOnlineRelayRoutingALocalNetwor
     };
     const std::vector<Case> cases{
         {"Alpha offline, Beta online",
-         peer("Beta", true, R"(["192.168.1.0/24"])") + "," + peer("Alpha", false, R"(["192.168.1.0/24"])"), true,
-         "Beta", std::nullopt, 1},
-        {"the only home relay is offline", peer("Alpha", false, R"(["192.168.0.0/16"])"), false, std::nullopt, "Alpha",
-         0},
-        {"two home relays offline",
-         peer("Beta", false, R"(["192.168.1.0/24"])") + "," + peer("Alpha", false, R"(["192.168.1.0/24"])"), false,
+         peer("Beta", true, R"(["192.168.1.0/24"])") + "," +
+             peer("Alpha", false, R"(["192.168.1.0/24"])"),
+         true, "Beta", std::nullopt, 1},
+        {"the only home relay is offline", peer("Alpha", false, R"(["192.168.0.0/16"])"), false,
          std::nullopt, "Alpha", 0},
+        {"two home relays offline",
+         peer("Beta", false, R"(["192.168.1.0/24"])") + "," +
+             peer("Alpha", false, R"(["192.168.1.0/24"])"),
+         false, std::nullopt, "Alpha", 0},
         {"relays elsewhere only",
-         peer("Office", true, R"(["10.20.0.0/16"])") + "," + peer("Wide", true, R"(["192.168.1.0/0"])"), false,
-         std::nullopt, std::nullopt, 0},
+         peer("Office", true, R"(["10.20.0.0/16"])") + "," +
+             peer("Wide", true, R"(["192.168.1.0/0"])"),
+         false, std::nullopt, std::nullopt, 0},
         {"offline home relay, online relay elsewhere",
-         peer("Office", true, R"(["10.20.0.0/16"])") + "," + peer("Zulu", false, R"(["192.168.1.20/32"])"), false,
-         std::nullopt, "Zulu", 0},
+         peer("Office", true, R"(["10.20.0.0/16"])") + "," +
+             peer("Zulu", false, R"(["192.168.1.20/32"])"),
+         false, std::nullopt, "Zulu", 0},
         {"no relays", "", false, std::nullopt, std::nullopt, 0},
         {"home relay without an IPv4 address",
-         peer("Gamma", true, R"(["192.168.1.0/24"])", "fd7a:115c:a1e0::9"), true, "Gamma", std::nullopt, 0},
+         peer("Gamma", true, R"(["192.168.1.0/24"])", "fd7a:115c:a1e0::9"), true, "Gamma",
+         std::nullopt, 0},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -260,24 +287,28 @@ TEST_F(CollectorTailscaleTest, HomeRelayIsTheFirstOnlineRelayRoutingALocalNetwor
 }
 
 TEST_F(CollectorTailscaleTest, FoundRelayCarriesItsKeyExpiryAndIsPingedWithTheDefinedCommand) {
-    tailscaleTool(mac, status(peer("Apple TV", true, R"(["192.168.1.0/24"])", "100.88.17.42")), {fromHome});
+    tailscaleTool(mac, status(peer("Apple TV", true, R"(["192.168.1.0/24"])", "100.88.17.42")),
+                  {fromHome});
     const auto facts = collect();
     EXPECT_EQ(facts.homeRelayName, "Apple TV");
     EXPECT_EQ(facts.homeRelayKeyExpiry, timeFromUnixSeconds(1812596567)) << "fraction dropped";
     EXPECT_EQ(facts.homeRelayPath, RelayPath::local);
-    const auto found = std::find_if(system->runs.begin(), system->runs.end(),
-                                    [](const ToolRun& run) { return run.arguments.front() == "ping"; });
+    const auto found =
+        std::find_if(system->runs.begin(), system->runs.end(),
+                     [](const ToolRun& run) { return run.arguments.front() == "ping"; });
     ASSERT_NE(found, system->runs.end());
     const auto& ping = *found;
     EXPECT_EQ(ping.path, tailscaleAppPath);
-    EXPECT_EQ(ping.arguments, (std::vector<std::string>{"ping", "--c", "4", "--timeout", "2s", "100.88.17.42"}));
+    EXPECT_EQ(ping.arguments,
+              (std::vector<std::string>{"ping", "--c", "4", "--timeout", "2s", "100.88.17.42"}));
     EXPECT_TRUE(ping.includeStandardError);
     EXPECT_EQ(ping.environment, (std::map<std::string, std::string>{{"TAILSCALE_BE_CLI", "1"}}));
     EXPECT_EQ(ping.timeoutSeconds, 12);
 }
 
 TEST_F(CollectorTailscaleTest, NoRelayPathWithoutALocalInterface) {
-    mac.platform(R"({"userName": "ann", "interfaces": [{"name": "utun4", "address": "100.101.102.10"}]})");
+    mac.platform(
+        R"({"userName": "ann", "interfaces": [{"name": "utun4", "address": "100.101.102.10"}]})");
     tailscaleTool(mac, status(peer("Beta", true, R"(["192.168.1.0/24"])")), {fromHome});
     system.emplace(mac);
     const auto [facts, identity] = Collector(*system, *caches, clock.clock()).snapshot();
@@ -301,14 +332,31 @@ TEST_F(CollectorTailscaleTest, PingAttemptsAndHowLongTheirPathIsReused) {
         std::vector<Step> steps;
     };
     const std::vector<Case> cases{
-        {"unconfirmed, then local: kept a minute", {derpOnly, fromHome, derpOnly}, {},
-         {{0, RelayPath::local, 2}, {30, RelayPath::local, 0}, {29, RelayPath::local, 0}, {1.5, RelayPath::unconfirmed, 2}}},
-        {"local at once: one attempt", {fromHome}, {}, {{0, RelayPath::local, 1}, {59, RelayPath::local, 0}}},
-        {"elsewhere, then a timeout: kept 20 s", {fromAway}, {2},
-         {{0, RelayPath::elsewhere, 2}, {19, RelayPath::elsewhere, 0}, {2, RelayPath::elsewhere, 2}}},
-        {"unconfirmed twice", {derpOnly}, {}, {{0, RelayPath::unconfirmed, 2}, {10, RelayPath::unconfirmed, 0}}},
+        {"unconfirmed, then local: kept a minute",
+         {derpOnly, fromHome, derpOnly},
+         {},
+         {{0, RelayPath::local, 2},
+          {30, RelayPath::local, 0},
+          {29, RelayPath::local, 0},
+          {1.5, RelayPath::unconfirmed, 2}}},
+        {"local at once: one attempt",
+         {fromHome},
+         {},
+         {{0, RelayPath::local, 1}, {59, RelayPath::local, 0}}},
+        {"elsewhere, then a timeout: kept 20 s",
+         {fromAway},
+         {2},
+         {{0, RelayPath::elsewhere, 2},
+          {19, RelayPath::elsewhere, 0},
+          {2, RelayPath::elsewhere, 2}}},
+        {"unconfirmed twice",
+         {derpOnly},
+         {},
+         {{0, RelayPath::unconfirmed, 2}, {10, RelayPath::unconfirmed, 0}}},
         {"elsewhere, then local", {fromAway, fromHome}, {}, {{0, RelayPath::local, 2}}},
-        {"first attempt times out: nothing kept", {fromHome}, {1},
+        {"first attempt times out: nothing kept",
+         {fromHome},
+         {1},
          {{0, std::nullopt, 1}, {1, RelayPath::local, 1}, {1, RelayPath::local, 0}}},
         {"a ping that prints nothing", {""}, {}, {{0, RelayPath::unconfirmed, 2}}},
     };
@@ -327,7 +375,8 @@ TEST_F(CollectorTailscaleTest, PingAttemptsAndHowLongTheirPathIsReused) {
             recording.givesNothing = [&](const ToolRun& run) {
                 return run.arguments.front() == "ping" && row.timedOut.contains(++pingRuns);
             };
-            EXPECT_EQ(Collector(recording, cases, clock.clock()).collect().homeRelayPath, row.steps[i].path);
+            EXPECT_EQ(Collector(recording, cases, clock.clock()).collect().homeRelayPath,
+                      row.steps[i].path);
             EXPECT_EQ(recording.count(tailscaleAppPath) - 1, row.steps[i].pings);
         }
     }
@@ -337,7 +386,8 @@ TEST_F(CollectorTailscaleTest, PingRepliesFromThisMacsOwnAddressesOrIPv6NetworkA
     const std::vector<std::pair<std::string, RelayPath>> cases{
         {"pong from relay (100.88.0.1) via 203.0.113.47:41641 in 4ms\n", RelayPath::local},
         {"pong from relay (100.88.0.1) via [2001:db8:1:2::31]:41641 in 4ms\n", RelayPath::local},
-        {"pong from relay (100.88.0.1) via [2001:db8:1:3::31]:41641 in 4ms\n", RelayPath::elsewhere},
+        {"pong from relay (100.88.0.1) via [2001:db8:1:3::31]:41641 in 4ms\n",
+         RelayPath::elsewhere},
     };
     for (const auto& [reply, expected] : cases) {
         SCOPED_TRACE(reply);

@@ -1,8 +1,8 @@
 #include "core/Collector.h"
 
-#include "core/platform/HostSystem.h"
-
 #include "tests/core/CollectorFixture.h"
+
+#include "core/platform/HostSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ constexpr const char* wifiMac = R"({
 })";
 
 class CollectorTest : public ::testing::Test {
-protected:
+  protected:
     CollectorTest() { mac.platform(wifiMac); }
 
     Collector::Collection snapshot() {
@@ -43,13 +43,19 @@ TEST_F(CollectorTest, PowerSettingsComeFromTheMainsSection) {
         bool hasBattery;
     };
     const std::vector<Case> cases{
-        {"notebook", "Battery Power:\n sleep 1\n autorestart 0\nAC Power:\n sleep 10 (sleep prevented by backupd)\n"
-                     " autorestart 1\n autorestartatconnect 0\n",
+        {"notebook",
+         "Battery Power:\n sleep 1\n autorestart 0\nAC Power:\n sleep 10 (sleep prevented by "
+         "backupd)\n"
+         " autorestart 1\n autorestartatconnect 0\n",
          10, true, false, true},
-        {"desktop in use", "Currently in use:\n sleep 0\n autorestartatconnect 1\n", 0, std::nullopt, true, false},
-        {"sleep is not a number", "AC Power:\n sleep never\n autorestart 2\n", std::nullopt, false, std::nullopt, false},
-        {"empty mains section", "AC Power:\nBattery Power:\n sleep 1\n", std::nullopt, std::nullopt, std::nullopt, true},
-        {"no known section", "Sleep settings:\n sleep 5\n", std::nullopt, std::nullopt, std::nullopt, false},
+        {"desktop in use", "Currently in use:\n sleep 0\n autorestartatconnect 1\n", 0,
+         std::nullopt, true, false},
+        {"sleep is not a number", "AC Power:\n sleep never\n autorestart 2\n", std::nullopt, false,
+         std::nullopt, false},
+        {"empty mains section", "AC Power:\nBattery Power:\n sleep 1\n", std::nullopt, std::nullopt,
+         std::nullopt, true},
+        {"no known section", "Sleep settings:\n sleep 5\n", std::nullopt, std::nullopt,
+         std::nullopt, false},
         {"tool missing", std::nullopt, std::nullopt, std::nullopt, std::nullopt, false},
     };
     for (const auto& row : cases) {
@@ -69,10 +75,11 @@ TEST_F(CollectorTest, PowerSettingsComeFromTheMainsSection) {
 }
 
 TEST_F(CollectorTest, SleepDisabledComesFromTheLiveSettings) {
-    mac.tool("/usr/bin/pmset", "case \"$*\" in\n"
-                               "'-g custom') printf 'AC Power:\\n sleep 0\\n' ;;\n"
-                               "'-g') printf 'System-wide power settings:\\n SleepDisabled\\t\\t1\\n' ;;\n"
-                               "esac");
+    mac.tool("/usr/bin/pmset",
+             "case \"$*\" in\n"
+             "'-g custom') printf 'AC Power:\\n sleep 0\\n' ;;\n"
+             "'-g') printf 'System-wide power settings:\\n SleepDisabled\\t\\t1\\n' ;;\n"
+             "esac");
     const auto facts = snapshot().facts;
     EXPECT_TRUE(facts.sleepDisabled);
     EXPECT_EQ(facts.acSleepMinutes, 0);
@@ -100,9 +107,9 @@ TEST_F(CollectorTest, FileVaultOffSkipsTheSecureTokenRun) {
             answeringTool(fresh, "/usr/bin/fdesetup", "status", *row.status);
         }
         // The answer goes to standard error, as sysadminctl writes it.
-        fresh.tool("/usr/sbin/sysadminctl",
-                   "[ \"$*\" = '-secureTokenStatus ann' ] || exit 64\n"
-                   "echo '2026-12-16 09:41:07.118 sysadminctl[2315:40211] Secure token is ENABLED for user ann' >&2");
+        fresh.tool("/usr/sbin/sysadminctl", "[ \"$*\" = '-secureTokenStatus ann' ] || exit 64\n"
+                                            "echo '2026-12-16 09:41:07.118 sysadminctl[2315:40211] "
+                                            "Secure token is ENABLED for user ann' >&2");
         RecordingSystem recording(fresh);
         const auto facts = Collector(recording, caches, clock.clock()).collect();
         EXPECT_EQ(facts.fileVaultOn, row.fileVaultOn);
@@ -113,8 +120,13 @@ TEST_F(CollectorTest, FileVaultOffSkipsTheSecureTokenRun) {
 
 TEST_F(CollectorTest, AuthenticatedRestartAnswerIsTrimmedAndLowerCased) {
     const std::vector<std::pair<std::optional<std::string>, std::optional<bool>>> cases{
-        {"true\n", true},     {"  TRUE \r\n", true}, {"false\n", false}, {"\tFalse", false},
-        {"true false\n", std::nullopt}, {"", std::nullopt}, {std::nullopt, std::nullopt},
+        {"true\n", true},
+        {"  TRUE \r\n", true},
+        {"false\n", false},
+        {"\tFalse", false},
+        {"true false\n", std::nullopt},
+        {"", std::nullopt},
+        {std::nullopt, std::nullopt},
     };
     for (const auto& [output, expected] : cases) {
         SCOPED_TRACE(output.value_or("(tool missing)"));
@@ -124,7 +136,8 @@ TEST_F(CollectorTest, AuthenticatedRestartAnswerIsTrimmedAndLowerCased) {
             answeringTool(fresh, "/usr/bin/fdesetup", "supportsauthrestart", *output);
         }
         RecordingSystem recording(fresh);
-        EXPECT_EQ(Collector(recording, caches, clock.clock()).collect().authRestartSupported, expected);
+        EXPECT_EQ(Collector(recording, caches, clock.clock()).collect().authRestartSupported,
+                  expected);
     }
 }
 
@@ -143,9 +156,11 @@ TEST_F(CollectorTest, SystemPropertyLists) {
          plist("<key>AutomaticallyInstallMacOSUpdates</key><integer>0</integer>"), true, false},
         {"no user, real number", plist("<key>lastUserName</key><string>ann</string>"),
          plist("<key>AutomaticallyInstallMacOSUpdates</key><real>1.0</real>"), false, true},
-        {"not a number", plist(""), plist("<key>AutomaticallyInstallMacOSUpdates</key><string>1</string>"), false,
+        {"not a number", plist(""),
+         plist("<key>AutomaticallyInstallMacOSUpdates</key><string>1</string>"), false,
          std::nullopt},
-        {"key missing", plist(""), plist("<key>AutomaticDownload</key><true/>"), false, std::nullopt},
+        {"key missing", plist(""), plist("<key>AutomaticDownload</key><true/>"), false,
+         std::nullopt},
         {"unreadable files", "not a property list", "<plist><dict>", std::nullopt, std::nullopt},
         {"files missing", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
     };
@@ -183,7 +198,8 @@ TEST_F(CollectorTest, LocalInterfacesPreferTheInterfaceInUse) {
         {"wired first on the path", R"("networkPath": {"satisfied": true, "interfaces": [
              {"name": "en1", "type": "wiredEthernet"}, {"name": "en0", "type": "wifi"}]},)",
          true, true, "10.0.0.5", "10.0.0.0/8"},
-        {"unsatisfied path with only a cellular link", R"("networkPath": {"satisfied": false, "interfaces": [
+        {"unsatisfied path with only a cellular link",
+         R"("networkPath": {"satisfied": false, "interfaces": [
              {"name": "pdp_ip0", "type": "cellular"}]},)",
          false, std::nullopt, "10.0.0.5", "10.0.0.0/8"},
         {"no path in time", "", std::nullopt, std::nullopt, "10.0.0.5", "10.0.0.0/8"},
@@ -213,9 +229,12 @@ TEST_F(CollectorTest, LocalInterfacesPreferTheInterfaceInUse) {
 
 TEST(CollectorLocalInterfaces, KeepsUsableIPv4AddressesAndMovesThePreferredFirst) {
     const std::vector<InterfaceAddress> addresses{
-        {"en1", "10.0.0.5", "255.0.0.0"},       {"lo0", "127.0.0.1", "255.0.0.0"},
-        {"en0", "192.168.1.20", "255.255.255.0"}, {"bridge0", "172.16.0.1", std::nullopt},
-        {"en0", "192.168.1.21", "not a mask"},  {"utun3", "100.64.0.7", "255.255.255.255"},
+        {"en1", "10.0.0.5", "255.0.0.0"},
+        {"lo0", "127.0.0.1", "255.0.0.0"},
+        {"en0", "192.168.1.20", "255.255.255.0"},
+        {"bridge0", "172.16.0.1", std::nullopt},
+        {"en0", "192.168.1.21", "not a mask"},
+        {"utun3", "100.64.0.7", "255.255.255.255"},
         {"en0", "2001:db8::5", "ffff:ffff:ffff:ffff::"},
     };
     using Interface = Collector::LocalInterface;
@@ -224,8 +243,10 @@ TEST(CollectorLocalInterfaces, KeepsUsableIPv4AddressesAndMovesThePreferredFirst
                                       {"en0", 0xC0A80115, 0},
                                       {"en1", 0x0A000005, 8},
                                       {"bridge0", 0xAC100001, 0}}));
-    EXPECT_EQ(Collector::localInterfaces(addresses, std::nullopt).front(), (Interface{"en1", 0x0A000005, 8}));
-    EXPECT_EQ(Collector::localInterfaces(addresses, "en7").front(), (Interface{"en1", 0x0A000005, 8}));
+    EXPECT_EQ(Collector::localInterfaces(addresses, std::nullopt).front(),
+              (Interface{"en1", 0x0A000005, 8}));
+    EXPECT_EQ(Collector::localInterfaces(addresses, "en7").front(),
+              (Interface{"en1", 0x0A000005, 8}));
 }
 
 TEST(CollectorLocalInterfaces, IPv6PrefixesLeaveOutLoopbackLinkLocalAndTailscale) {
@@ -242,7 +263,8 @@ TEST(CollectorLocalInterfaces, IPv6PrefixesLeaveOutLoopbackLinkLocalAndTailscale
         {"en0", "::2", std::nullopt},
     };
     EXPECT_EQ(Collector::localIPv6Prefixes(addresses),
-              (std::set<std::string>{"0000000000000000", "20010db804a17c00", "fd7a115ca1e10000", "fec0000000000000"}));
+              (std::set<std::string>{"0000000000000000", "20010db804a17c00", "fd7a115ca1e10000",
+                                     "fec0000000000000"}));
 }
 
 TEST_F(CollectorTest, SharingServicesFromLaunchdAndListeningPorts) {
@@ -265,15 +287,17 @@ TEST_F(CollectorTest, SharingServicesFromLaunchdAndListeningPorts) {
         SimulatedMac fresh;
         fresh.platform(wifiMac);
         if (row.launchctl) {
-            fresh.tool("/bin/launchctl", "[ \"$*\" = 'print system/com.apple.screensharing' ] && exit 0\n"
-                                         "echo 'Could not find service' >&2\nexit 113");
+            fresh.tool("/bin/launchctl",
+                       "[ \"$*\" = 'print system/com.apple.screensharing' ] && exit 0\n"
+                       "echo 'Could not find service' >&2\nexit 113");
         }
         if (row.netstat) {
-            answeringTool(fresh, "/usr/sbin/netstat", "-anp tcp",
-                          "Active Internet connections (including servers)\n"
-                          "Proto Recv-Q Send-Q  Local Address          Foreign Address        (state)\n"
-                          "tcp4       0      0  *.22                   *.*                    LISTEN\n"
-                          "tcp4       0      0  192.168.1.20.5900      192.168.1.9.50000      ESTABLISHED\n");
+            answeringTool(
+                fresh, "/usr/sbin/netstat", "-anp tcp",
+                "Active Internet connections (including servers)\n"
+                "Proto Recv-Q Send-Q  Local Address          Foreign Address        (state)\n"
+                "tcp4       0      0  *.22                   *.*                    LISTEN\n"
+                "tcp4       0      0  192.168.1.20.5900      192.168.1.9.50000      ESTABLISHED\n");
         }
         const SimulatedSystem simulated(fresh.root().string());
         const auto facts = Collector(simulated, caches, clock.clock()).collect();
@@ -317,7 +341,8 @@ TEST_F(CollectorTest, ToolAnswersBecomeTheirFacts) {
     answeringTool(mac, "/bin/ps", "-axo comm",
                   "COMM\n/sbin/launchd\n/Applications/AnyDesk.app/Contents/MacOS/AnyDesk\n"
                   "/Applications/Jump Desktop Connect.app/Contents/MacOS/JumpConnect\n");
-    answeringTool(mac, "/usr/bin/tmutil", "status", "Backup session status:\n{\n    Running = 1;\n}\n");
+    answeringTool(mac, "/usr/bin/tmutil", "status",
+                  "Backup session status:\n{\n    Running = 1;\n}\n");
     const auto facts = snapshot().facts;
     EXPECT_EQ(facts.sshAllowsUser, false);
     EXPECT_EQ(facts.remoteApps, (std::vector<std::string>{"AnyDesk", "Jump Desktop Connect"}));
@@ -357,10 +382,12 @@ TEST_F(CollectorTest, PlatformValues) {
         {"important usage zero falls back", R"("sysctl": {"hw.optional.arm64": 0}, "bootTime": 0.5,
                           "volume": {"availableForImportantUsage": 0, "available": 100})",
          false, 100, std::nullopt},
-        {"only the plain capacity, even zero", R"("sysctl": {"hw.optional.arm64": 2}, "bootTime": -5,
+        {"only the plain capacity, even zero",
+         R"("sysctl": {"hw.optional.arm64": 2}, "bootTime": -5,
                           "volume": {"available": 0})",
          false, 0, std::nullopt},
-        {"boot time beyond the clock's range saturates", R"("bootTime": 1e14)", false, std::nullopt, 1e14},
+        {"boot time beyond the clock's range saturates", R"("bootTime": 1e14)", false, std::nullopt,
+         1e14},
         {"nothing", R"("sysctl": {})", false, std::nullopt, std::nullopt},
     };
     for (const auto& row : cases) {
@@ -372,7 +399,8 @@ TEST_F(CollectorTest, PlatformValues) {
         const auto facts = Collector(simulated, caches, clock.clock()).collect();
         EXPECT_EQ(facts.isAppleSilicon, row.appleSilicon);
         EXPECT_EQ(facts.diskFreeBytes, row.diskFree);
-        EXPECT_EQ(facts.bootedAt, row.bootedAt ? std::optional(timeFromUnixSeconds(*row.bootedAt)) : std::nullopt);
+        EXPECT_EQ(facts.bootedAt,
+                  row.bootedAt ? std::optional(timeFromUnixSeconds(*row.bootedAt)) : std::nullopt);
         EXPECT_EQ(facts.osMajor, 26);
         EXPECT_EQ(facts.osMinor, 2);
     }
@@ -380,14 +408,17 @@ TEST_F(CollectorTest, PlatformValues) {
 
 TEST_F(CollectorTest, PendingUpdatesAreReadAtMostEveryTenMinutes) {
     // The first listing names one update; any later one would say there is none.
-    mac.tool("/usr/sbin/softwareupdate",
-             "[ \"$*\" = '--list --no-scan' ] || exit 64\n"
-             "echo 'Software Update Tool' >&2\n"
-             "if [ -e \"${0%/*}/listed\" ]; then echo 'No new software available.' >&2; exit 0; fi\n"
-             ": > \"${0%/*}/listed\"\n"
-             "echo '* Label: macOS Tahoe 26.3-25D125'\n"
-             "printf '\\tTitle: macOS Tahoe 26.3, Version: 26.3, Size: 7340912KiB, Recommended: YES, Action: restart, \\n'");
-    const std::vector<PendingUpdate> first{{"macOS Tahoe 26.3-25D125", "macOS Tahoe 26.3", "26.3", true}};
+    mac.tool(
+        "/usr/sbin/softwareupdate",
+        "[ \"$*\" = '--list --no-scan' ] || exit 64\n"
+        "echo 'Software Update Tool' >&2\n"
+        "if [ -e \"${0%/*}/listed\" ]; then echo 'No new software available.' >&2; exit 0; fi\n"
+        ": > \"${0%/*}/listed\"\n"
+        "echo '* Label: macOS Tahoe 26.3-25D125'\n"
+        "printf '\\tTitle: macOS Tahoe 26.3, Version: 26.3, Size: 7340912KiB, Recommended: YES, "
+        "Action: restart, \\n'");
+    const std::vector<PendingUpdate> first{
+        {"macOS Tahoe 26.3-25D125", "macOS Tahoe 26.3", "26.3", true}};
     EXPECT_EQ(snapshot().facts.pendingUpdates, first);
     clock.advance(599);
     EXPECT_EQ(snapshot().facts.pendingUpdates, first) << "still the cached listing";
@@ -398,7 +429,8 @@ TEST_F(CollectorTest, PendingUpdatesAreReadAtMostEveryTenMinutes) {
 }
 
 TEST_F(CollectorTest, AFailedUpdateListingIsCachedAsAbsentToo) {
-    answeringTool(mac, "/usr/sbin/softwareupdate", "--list --no-scan", "No new software available.\n");
+    answeringTool(mac, "/usr/sbin/softwareupdate", "--list --no-scan",
+                  "No new software available.\n");
     std::size_t runs = 0;
     const auto timesOut = [&](const ToolRun& run) {
         if (run.path != "/usr/sbin/softwareupdate") {
@@ -426,17 +458,18 @@ TEST(CollectorCaches, ReadingsAreYoungOnlyWithinTheirLifetimeAndNeverFromTheFutu
     caches.storeRelayPath("100.64.0.1", RelayPath::local, measured);
     caches.storeRelayPath("100.64.0.2", RelayPath::unconfirmed, measured);
     caches.storePendingUpdates({std::nullopt}, measured);
-    const std::vector<std::tuple<double, std::optional<RelayPath>, std::optional<RelayPath>, bool>> cases{
-        // seconds after the reading, relay .1, relay .2, updates reused
-        {0, RelayPath::local, RelayPath::unconfirmed, true},
-        {19.9, RelayPath::local, RelayPath::unconfirmed, true},
-        {20, RelayPath::local, std::nullopt, true},
-        {59.9, RelayPath::local, std::nullopt, true},
-        {60, std::nullopt, std::nullopt, true},
-        {599.9, std::nullopt, std::nullopt, true},
-        {600, std::nullopt, std::nullopt, false},
-        {-1, std::nullopt, std::nullopt, false},
-    };
+    const std::vector<std::tuple<double, std::optional<RelayPath>, std::optional<RelayPath>, bool>>
+        cases{
+            // seconds after the reading, relay .1, relay .2, updates reused
+            {0, RelayPath::local, RelayPath::unconfirmed, true},
+            {19.9, RelayPath::local, RelayPath::unconfirmed, true},
+            {20, RelayPath::local, std::nullopt, true},
+            {59.9, RelayPath::local, std::nullopt, true},
+            {60, std::nullopt, std::nullopt, true},
+            {599.9, std::nullopt, std::nullopt, true},
+            {600, std::nullopt, std::nullopt, false},
+            {-1, std::nullopt, std::nullopt, false},
+        };
     for (const auto& [after, first, second, updatesReused] : cases) {
         SCOPED_TRACE(after);
         const Time now = addSeconds(measured, after);

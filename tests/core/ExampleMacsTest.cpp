@@ -21,7 +21,8 @@ Time at(const char* rfc3339) {
 
 TEST(ExampleMacs, MacMiniReadyForUnlockingOverSSH) {
     const auto [facts, identity] = collectExample("mac-mini-ready");
-    EXPECT_EQ(identity, (LocalIdentity{"mika", "Mika's Mac mini", "192.168.1.20", "192.168.1.0/24"}));
+    EXPECT_EQ(identity,
+              (LocalIdentity{"mika", "Mika's Mac mini", "192.168.1.20", "192.168.1.0/24"}));
     // A desktop that never sleeps and starts after a power failure.
     EXPECT_EQ(facts.acSleepMinutes, 0);
     EXPECT_EQ(facts.autoRestart, true);
@@ -45,7 +46,8 @@ TEST(ExampleMacs, MacMiniReadyForUnlockingOverSSH) {
     EXPECT_EQ(facts.authRestartSupported, true);
     EXPECT_TRUE(facts.remoteApps.empty());
     // Tailscale is connected and the Apple TV at home answers from inside the home network.
-    EXPECT_EQ(facts.tailscale, TailscaleState::running("Running", true, at("2027-06-10T02:51:09Z")));
+    EXPECT_EQ(facts.tailscale,
+              TailscaleState::running("Running", true, at("2027-06-10T02:51:09Z")));
     EXPECT_EQ(facts.homeRelayFound, true);
     EXPECT_EQ(facts.homeRelayName, "Apple TV");
     EXPECT_EQ(facts.homeRelayOfflineName, std::nullopt);
@@ -60,7 +62,8 @@ TEST(ExampleMacs, MacMiniReadyForUnlockingOverSSH) {
 
 TEST(ExampleMacs, MacBookOnWiFiWithNothingPrepared) {
     const auto [facts, identity] = collectExample("macbook-wifi-26-2");
-    EXPECT_EQ(identity, (LocalIdentity{"ren", "Ren's MacBook Air", "192.168.0.14", "192.168.0.0/24"}));
+    EXPECT_EQ(identity,
+              (LocalIdentity{"ren", "Ren's MacBook Air", "192.168.0.14", "192.168.0.0/24"}));
     EXPECT_TRUE(facts.hasBattery);
     EXPECT_EQ(facts.acSleepMinutes, 10);
     EXPECT_EQ(facts.autoRestart, std::nullopt);
@@ -79,21 +82,24 @@ TEST(ExampleMacs, MacBookOnWiFiWithNothingPrepared) {
     EXPECT_EQ(facts.userHasSecureToken, true);
     EXPECT_EQ(facts.authRestartSupported, true);
     // Tailscale from Homebrew is connected, but no relay routes the home network.
-    EXPECT_EQ(facts.tailscale, TailscaleState::running("Running", true, at("2027-03-20T17:03:55Z")));
+    EXPECT_EQ(facts.tailscale,
+              TailscaleState::running("Running", true, at("2027-03-20T17:03:55Z")));
     EXPECT_EQ(facts.homeRelayFound, false);
     EXPECT_EQ(facts.homeRelayName, std::nullopt);
     EXPECT_EQ(facts.homeRelayOfflineName, std::nullopt);
     EXPECT_EQ(facts.homeRelayPath, std::nullopt);
     EXPECT_EQ(facts.diskFreeBytes, 61284552704);
     EXPECT_EQ(facts.backupRunning, false);
-    EXPECT_EQ(facts.pendingUpdates,
-              (std::vector<PendingUpdate>{{"macOS Tahoe 26.3-25D125", "macOS Tahoe 26.3", "26.3", true},
-                                          {"Safari26.3VenturaAuto-26.3", "Safari", "26.3", false}}));
+    EXPECT_EQ(
+        facts.pendingUpdates,
+        (std::vector<PendingUpdate>{{"macOS Tahoe 26.3-25D125", "macOS Tahoe 26.3", "26.3", true},
+                                    {"Safari26.3VenturaAuto-26.3", "Safari", "26.3", false}}));
 }
 
 TEST(ExampleMacs, TailscaleStoppedWhileTheAppRuns) {
     const auto [facts, identity] = collectExample("tailscale-stopped");
-    EXPECT_EQ(identity, (LocalIdentity{"jun", "Studio at Home", "192.168.50.8", "192.168.50.0/24"}));
+    EXPECT_EQ(identity,
+              (LocalIdentity{"jun", "Studio at Home", "192.168.50.8", "192.168.50.0/24"}));
     EXPECT_EQ(facts.tailscale, TailscaleState::running("Stopped", false));
     EXPECT_EQ(facts.homeRelayFound, std::nullopt);
     EXPECT_EQ(facts.homeRelayName, std::nullopt);
@@ -116,8 +122,8 @@ TEST(ExampleMacs, TailscaleStoppedWhileTheAppRuns) {
     EXPECT_EQ(facts.osMajor, 26);
     EXPECT_EQ(facts.osMinor, 4);
     EXPECT_EQ(facts.pendingUpdates,
-              (std::vector<PendingUpdate>{{"Command Line Tools for Xcode 26.4-26.4", "Command Line Tools for Xcode 26.4",
-                                           "26.4", false}}));
+              (std::vector<PendingUpdate>{{"Command Line Tools for Xcode 26.4-26.4",
+                                           "Command Line Tools for Xcode 26.4", "26.4", false}}));
 }
 
 TEST(ExampleMacs, IntelMacWithFileVaultOn) {
@@ -147,8 +153,9 @@ TEST(ExampleMacs, IntelMacWithFileVaultOn) {
     EXPECT_EQ(facts.wiredNetwork, true);
     EXPECT_EQ(facts.bootedAt, at("2026-11-30T18:20:44Z"));
     ASSERT_TRUE(facts.pendingUpdates.has_value());
-    EXPECT_EQ(facts.restartUpdates(),
-              (std::vector<PendingUpdate>{{"macOS Tahoe 26.2-25C56", "macOS Tahoe 26.2", "26.2", true}}));
+    EXPECT_EQ(
+        facts.restartUpdates(),
+        (std::vector<PendingUpdate>{{"macOS Tahoe 26.2-25C56", "macOS Tahoe 26.2", "26.2", true}}));
     EXPECT_EQ(facts.pendingUpdates->size(), 2u);
 }
 
