@@ -102,4 +102,29 @@ inline void answeringTool(const SimulatedMac& mac, const std::string& path,
                        std::to_string(status) + "; fi\nexit 64");
 }
 
+/// A Mac on Wi-Fi at 192.168.1.20/24 with no tools at all; tests add what they need.
+inline constexpr const char* wifiMac = R"({
+  "userName": "ann",
+  "computerName": "Studio",
+  "networkPath": { "satisfied": true, "interfaces": [ { "name": "en0", "type": "wifi" } ] },
+  "interfaces": [ { "name": "en0", "address": "192.168.1.20", "netmask": "255.255.255.0" } ]
+})";
+
+/// One simulated Mac, its own caches and a moved clock; each snapshot records its tool runs
+/// afresh in `system`.
+class CollectorFixture : public ::testing::Test {
+  protected:
+    CollectorFixture() { mac.platform(wifiMac); }
+
+    Collector::Collection snapshot() {
+        system.emplace(mac);
+        return Collector(*system, caches, clock.clock()).snapshot();
+    }
+
+    SimulatedMac mac;
+    std::optional<RecordingSystem> system;
+    CollectorCaches caches;
+    MovedClock clock;
+};
+
 } // namespace quellin::testing
