@@ -1,6 +1,7 @@
 #include "app/CommandLineJobs.h"
 
 #include "core/AutostartEntry.h"
+#include "core/CollectorCaches.h"
 #include "core/CommandOutput.h"
 #include "core/InstallPlace.h"
 #include "core/PreferenceStore.h"
@@ -21,16 +22,29 @@ using namespace CommandLine;
 // application, which this program does not include yet; say so rather than pretend.
 constexpr const char* withoutApplication = "needs the menu-bar application, which this build does not include";
 
+// One check of the machine (or the simulated Mac) with the user's stored preferences.
+struct LiveCheck {
+    LiveCheck() = default;
+    LiveCheck(const LiveCheck&) = delete; // the preferences refer to the store beside them
+    LiveCheck& operator=(const LiveCheck&) = delete;
+
+    std::unique_ptr<System> system = makeSystem();
+    FilePreferenceStore store{FilePreferenceStore::defaultPath()};
+    Preferences preferences{store};
+};
+
 struct JobRunner {
     const JobContext& context;
 
-    Snapshot check() const { return snapshot(context.lang, context.now()); }
+    Snapshot check(const LiveCheck& live = LiveCheck{}) const {
+        return snapshot(*live.system, live.preferences, CollectorCaches::shared(), context.lang, context.now());
+    }
 
     int operator()(const PrintMenu&) const {
-        const auto taken = check();
-        FilePreferenceStore store(FilePreferenceStore::defaultPath());
-        const auto os = makeSystem()->osVersion();
-        context.out << CommandOutput::menu(taken, Preferences(store).acceptedWarnings(), os.major, os.minor,
+        const LiveCheck live;
+        const auto taken = check(live);
+        const auto os = live.system->osVersion();
+        context.out << CommandOutput::menu(taken, live.preferences.acceptedWarnings(), os.major, os.minor,
                                            context.lang);
         return 0;
     }
