@@ -20,8 +20,9 @@ std::string printed(std::initializer_list<std::string> pieces) {
 
 std::string offer(SafeRestart::Availability availability, const std::string& headline,
                   const std::string& explanation, const std::string& script) {
-    return printed({"[" + std::string(rawValue(availability)) + "] " + headline, "", explanation, "",
-                    "---- script ----", script});
+    std::string first = "[";
+    first.append(rawValue(availability)).append("] ").append(headline);
+    return printed({first, "", explanation, "", "---- script ----", script});
 }
 
 } // namespace
