@@ -7,6 +7,8 @@
 #include "core/Preferences.h"
 #include "core/platform/System.h"
 
+#include <chrono>
+
 namespace quellin {
 
 Snapshot snapshot(const Facts& facts, const LocalIdentity& identity, Lang lang, Time now) {
@@ -34,7 +36,10 @@ Facts withStoredAnswers(Facts facts, const Preferences& preferences) {
 
 Snapshot snapshot(const System& system, const Preferences& preferences, CollectorCaches& caches, Lang lang,
                   Time now) {
-    const auto collection = Collector(system, caches).snapshot();
+    // The caches are dated from the check's own time, moving on as the collection runs.
+    const auto started = std::chrono::steady_clock::now();
+    const Collector::Clock clock = [now, started] { return now + (std::chrono::steady_clock::now() - started); };
+    const auto collection = Collector(system, caches, clock).snapshot();
     return snapshot(withStoredAnswers(collection.facts, preferences), collection.identity, lang, now);
 }
 

@@ -37,7 +37,8 @@ Snapshot snapshot(const Facts& facts, const LocalIdentity& identity, Lang lang, 
 /// The owner's stored answers laid over collected facts.
 Facts withStoredAnswers(Facts facts, const Preferences& preferences);
 
-/// One check of `system`: collect, overlay the stored answers, evaluate.
+/// One check of `system` at `now`: collect, overlay the stored answers, evaluate. The
+/// collector's caches are dated from `now`.
 Snapshot snapshot(const System& system, const Preferences& preferences, CollectorCaches& caches, Lang lang,
                   Time now);
 

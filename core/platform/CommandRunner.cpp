@@ -180,7 +180,7 @@ class StartedChild {
 enum class Drain { ended, timedOut, tooLong, failed };
 
 // Reads until end of output, the deadline or the output limit, whichever comes first.
-Drain drain(int fd, Clock::time_point deadline, std::string& bytes) {
+Drain drain(int fd, Clock::time_point deadline, std::size_t outputLimit, std::string& bytes) {
     std::vector<char> chunk(readChunkBytes);
     for (;;) {
         const auto now = Clock::now();
@@ -188,7 +188,7 @@ Drain drain(int fd, Clock::time_point deadline, std::string& bytes) {
             return Drain::timedOut;
         const auto got = ::read(fd, chunk.data(), chunk.size());
         if (got > 0) {
-            if (bytes.size() + static_cast<std::size_t>(got) > outputLimitBytes)
+            if (bytes.size() + static_cast<std::size_t>(got) > outputLimit)
                 return Drain::tooLong;
             bytes.append(chunk.data(), static_cast<std::size_t>(got));
             continue;
@@ -215,7 +215,7 @@ Drain drain(int fd, Clock::time_point deadline, std::string& bytes) {
 std::optional<ToolOutput> run(const std::string& path, const std::vector<std::string>& arguments,
                               bool includeStandardError,
                               const std::map<std::string, std::string>& environment,
-                              double timeoutSeconds) {
+                              double timeoutSeconds, std::size_t outputLimit) {
     if (!(timeoutSeconds > 0) || !wellFormed(path, arguments, environment) ||
         !isExecutableRegularFile(path)) {
         return std::nullopt;
@@ -234,7 +234,7 @@ std::optional<ToolOutput> run(const std::string& path, const std::vector<std::st
     StartedChild child(*pid);
 
     std::string bytes;
-    if (drain(pipe->readEnd.get(), deadline, bytes) != Drain::ended) {
+    if (drain(pipe->readEnd.get(), deadline, outputLimit, bytes) != Drain::ended) {
         child.giveUp();
         return std::nullopt;
     }

@@ -44,7 +44,7 @@ bool isExecutableFile(const std::string& path);
 /// - The child gets only descriptors 0–2, default signal dispositions, an empty signal mask,
 ///   and its own process group.
 /// - `timeoutSeconds` bounds the wait for the end of output (a limit that is not positive
-///   starts nothing). When it passes, or the output grows past `outputLimitBytes`, the
+///   starts nothing). When it passes, or the output grows past `outputLimit`, the
 ///   child's process group is asked to terminate and nothing is returned at once; the group
 ///   is killed after `terminationGraceSeconds` and the child reaped in the background.
 /// - After the end of output the exit is waited for until the limit, but at least one more
@@ -52,7 +52,7 @@ bool isExecutableFile(const std::string& path);
 std::optional<ToolOutput> run(const std::string& path, const std::vector<std::string>& arguments,
                               bool includeStandardError,
                               const std::map<std::string, std::string>& environment,
-                              double timeoutSeconds);
+                              double timeoutSeconds, std::size_t outputLimit = outputLimitBytes);
 
 /// Runs the executable at `path` with `arguments`, all three standard streams on the null
 /// device, and gives its exit status (as in `ToolOutput::status`), or nothing when it could

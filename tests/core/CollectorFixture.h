@@ -26,6 +26,7 @@ struct ToolRun {
 class RecordingSystem final : public System {
   public:
     explicit RecordingSystem(const SimulatedMac& mac) : m_mac(mac.root().string()) {}
+    explicit RecordingSystem(const std::string& root) : m_mac(root) {}
 
     /// Runs for which this answers true give no result and start nothing.
     std::function<bool(const ToolRun&)> givesNothing;

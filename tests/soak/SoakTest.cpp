@@ -1,0 +1,248 @@
+// Months of unattended running, compressed: thousands of tool runs of every kind, and a
+// day of checks once a minute. Nothing may be left behind: no zombie, no stray process, no
+// descriptor, no growing memory.
+
+#include "core/CollectorCaches.h"
+#include "core/Preferences.h"
+#include "core/Snapshot.h"
+#include "core/platform/CommandRunner.h"
+#include "core/platform/SimulatedSystem.h"
+
+#include "tests/core/CollectorFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+using namespace quellin;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The process ids listed in /proc.
+std::vector<pid_t> processes() {
+    std::vector<pid_t> pids;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const auto name = entry.path().filename().string();
+        if (!name.empty() && std::all_of(name.begin(), name.end(), ::isdigit)) {
+            pids.push_back(static_cast<pid_t>(std::stol(name)));
+        }
+    }
+    return pids;
+}
+
+// Children of this process, in any state (zombies included).
+std::vector<pid_t> ourChildren() {
+    std::vector<pid_t> children;
+    for (const pid_t pid : processes()) {
+        const auto stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos) {
+            continue;
+        }
+        std::istringstream fields(stat.substr(close + 2));
+        char state = 0;
+        pid_t parent = 0;
+        fields >> state >> parent;
+        if (parent == ::getpid()) {
+            children.push_back(pid);
+        }
+    }
+    return children;
+}
+
+// Live processes whose environment carries `marker` (everything the soak started does).
+std::vector<pid_t> processesMarked(const std::string& marker) {
+    std::vector<pid_t> marked;
+    for (const pid_t pid : processes()) {
+        if (readFile("/proc/" + std::to_string(pid) + "/environ").find(marker) != std::string::npos) {
+            const auto stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+            const auto close = stat.rfind(')');
+            if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z') {
+                marked.push_back(pid);
+            }
+        }
+    }
+    return marked;
+}
+
+std::size_t openDescriptors() {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{}));
+}
+
+std::size_t residentBytes() {
+    std::istringstream statm(readFile("/proc/self/statm"));
+    std::size_t size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// Waits until `done` holds, for at most `seconds`.
+template <typename Condition> bool eventually(Condition done, double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+fs::path temporaryFolder(const char* name) {
+    std::string pattern = (fs::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
+    return ::mkdtemp(pattern.data());
+}
+
+} // namespace
+
+TEST(Soak, TenThousandToolRunsLeaveNothingBehind) {
+    const std::string marker = "QUELLIN_SOAK_MARKER=" + std::to_string(::getpid());
+    const std::map<std::string, std::string> environment{{"QUELLIN_SOAK_MARKER", std::to_string(::getpid())}};
+    const auto descriptorsBefore = openDescriptors();
+
+    enum Kind { quick, timeout, grandchild, flood };
+    constexpr int runsPerThread = 5000;
+    std::atomic<int> counts[4] = {0, 0, 0, 0};
+    std::atomic<int> wrong = 0;
+    auto soak = [&](int thread) {
+        for (int i = 0; i < runsPerThread; ++i) {
+            switch (i % 10) {
+            case 0: {
+                counts[timeout] += 1;
+                if (CommandRunner::run("/bin/sleep", {"30"}, false, environment, 0.03)) {
+                    wrong += 1;
+                }
+                break;
+            }
+            case 1: {
+                counts[grandchild] += 1;
+                // The shell exits at once; the sleep it leaves behind holds the output open.
+                if (CommandRunner::run("/bin/sh", {"-c", "/bin/sleep 30 & echo started"}, false, environment, 0.03)) {
+                    wrong += 1;
+                }
+                break;
+            }
+            case 2: {
+                counts[flood] += 1;
+                if (CommandRunner::run("/usr/bin/yes", {"flood"}, false, environment, 5, 64 * 1024)) {
+                    wrong += 1;
+                }
+                break;
+            }
+            default: {
+                counts[quick] += 1;
+                const auto text = std::to_string(thread) + "-" + std::to_string(i);
+                const auto result = CommandRunner::run("/bin/echo", {text}, false, environment, 5);
+                if (!result || result->status != 0 || result->output != text + "\n") {
+                    wrong += 1;
+                }
+            }
+            }
+        }
+    };
+    std::thread first(soak, 1);
+    std::thread second(soak, 2);
+    first.join();
+    second.join();
+
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(counts[quick] + counts[timeout] + counts[grandchild] + counts[flood], 10'000);
+    EXPECT_EQ(counts[timeout].load(), 1000);
+    EXPECT_EQ(counts[grandchild].load(), 1000);
+    EXPECT_EQ(counts[flood].load(), 1000);
+
+    // Given-up children get their termination grace before the kill and the reaping.
+    const double settle = CommandRunner::terminationGraceSeconds + 10;
+    EXPECT_TRUE(eventually([] { return ourChildren().empty(); }, settle)) << ourChildren().size() << " children left";
+    EXPECT_TRUE(eventually([&] { return processesMarked(marker).empty(); }, settle))
+        << processesMarked(marker).size() << " started processes still alive";
+    EXPECT_EQ(openDescriptors(), descriptorsBefore);
+}
+
+// One check a minute for a day, on a Mac whose tools answer at once, with the clock moved
+// so every cache expires as it would.
+TEST(Soak, ASimulatedDayOfChecksHoldsMemoryAndDescriptorsSteady) {
+    const auto folder = temporaryFolder("soak-day");
+    const auto original = folder / "recorded";
+    const auto instant = folder / "instant";
+    fs::copy(fs::path(QUELLIN_SOURCE_DIR) / "examples/macs/mac-mini-ready", original, fs::copy_options::recursive);
+
+    // Learn every tool run of one collection on the example, then give the instant Mac the
+    // same answers from the static stand-in tool.
+    quellin::testing::RecordingSystem recorder(original.string());
+    CollectorCaches learning;
+    Collector(recorder, learning).snapshot();
+    ASSERT_GE(recorder.runs.size(), 12u);
+    fs::create_directories(instant);
+    for (const char* file : {"platform.json", "System", "Library"}) {
+        fs::copy(original / file, instant / file, fs::copy_options::recursive);
+    }
+    const SimulatedSystem example(original.string());
+    for (const auto& run : recorder.runs) {
+        const auto answer = example.run(run.path, run.arguments, run.includeStandardError, run.environment, 10);
+        ASSERT_TRUE(answer.has_value()) << run.path;
+        std::string name = run.path + "@";
+        for (std::size_t i = 0; i < run.arguments.size(); ++i) {
+            name += (i > 0 ? "_" : "") + run.arguments[i];
+        }
+        std::replace(name.begin(), name.end(), ' ', '_');
+        const auto tool = instant / run.path.substr(1);
+        fs::create_directories(tool.parent_path());
+        fs::copy_file(INSTANT_TOOL, tool, fs::copy_options::overwrite_existing);
+        std::ofstream(instant / name.substr(1), std::ios::binary)
+            << (answer->status != 0 ? "#status " + std::to_string(answer->status) + "\n" : "") << answer->output;
+    }
+
+    const SimulatedSystem mac(instant.string());
+    MemoryPreferenceStore store;
+    const Preferences preferences(store);
+    CollectorCaches caches;
+    Time now = timeFromUnixSeconds(1'797'000'000);
+    // The outcome of every check, not its wording: day counts in titles move with the clock.
+    auto outcome = [](const Report& report) {
+        std::vector<std::pair<CheckID, Level>> levels;
+        for (const auto& result : report.results) {
+            levels.emplace_back(result.id, result.level);
+        }
+        return levels;
+    };
+    const auto expected = outcome(snapshot(mac, preferences, caches, Lang::en, now).report);
+
+    constexpr int warmUp = 60;
+    std::size_t residentAfterWarmUp = 0;
+    std::size_t descriptorsAfterWarmUp = 0;
+    int differing = 0;
+    for (int minute = 1; minute <= 1440; ++minute) {
+        now = addSeconds(now, 60);
+        const auto taken = snapshot(mac, preferences, caches, minute % 2 != 0 ? Lang::ja : Lang::en, now);
+        if (outcome(taken.report) != expected) {
+            differing += 1;
+        }
+        if (minute == warmUp) {
+            residentAfterWarmUp = residentBytes();
+            descriptorsAfterWarmUp = openDescriptors();
+        }
+    }
+    const auto growth = static_cast<long long>(residentBytes()) - static_cast<long long>(residentAfterWarmUp);
+    RecordProperty("residentGrowthBytes", std::to_string(growth));
+    std::cout << "resident memory after warm-up: " << residentAfterWarmUp / 1024 << " KiB, growth over the day: "
+              << growth / 1024 << " KiB\n";
+    EXPECT_EQ(differing, 0) << "every check of the day reads the same Mac";
+    EXPECT_LE(growth, 1024 * 1024);
+    EXPECT_EQ(openDescriptors(), descriptorsAfterWarmUp);
+    EXPECT_TRUE(eventually([] { return ourChildren().empty(); }, 5));
+    fs::remove_all(folder);
+}
