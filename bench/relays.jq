@@ -58,11 +58,10 @@ def name:
   | if type == "object" then .[] else empty end
   | select(type == "object")
   | (.TailscaleIPs | texts) as $ips
-  | [$ips[] | (. + "/32", . + "/128")] as $own
   | ([(.PrimaryRoutes | texts)[] | select(subnet)]
-     + [(.AllowedIPs | texts)[] | select(subnet) | . as $route | select($own | index([$route]) | not)]
+     + ([(.AllowedIPs | texts)[] | select(subnet)] - [$ips[] | (. + "/32", . + "/128")])
      | unique) as $routes
-  | select($routes | length > 0)
+  | select($routes != [])
   | { name: name,
       online: (.Online == true),
       routes: $routes,
