@@ -2,13 +2,18 @@
 // whole process can be timed beside jq and Python doing the same) or timing the reading
 // in process.
 //
-//   StatusBenchmark --relays STATUS.json    the relay list, one relay a line
-//   StatusBenchmark --time RUNS STATUS.json  "<median> <fastest> <file read>" in seconds
+//   StatusBenchmark --relays STATUS.json         the relay list, one relay a line
+//   StatusBenchmark --relays-copied STATUS.json  the same, the file copied into memory first
+//   StatusBenchmark --time RUNS STATUS.json      "<median> <fastest> <file copy> <relays>",
+//                                                times in seconds
 //
 // A relay line is: name, online, routes (comma-separated), key expiry (Unix seconds or -),
 // address (or -), separated by tabs; bench/relays.jq and bench/relays.py print the same.
-// In --time, each run is TailscaleParser::read plus TailscaleParser::relays on text already
-// in memory; the file is read once beforehand and that read is reported on its own.
+// --relays maps the file and reads it where it lies, as a C++ program reads a large file;
+// --relays-copied reads it into a fresh buffer first, as Python does, which is closer to
+// how the status arrives in the product (a pipe drained into memory). In --time, each run
+// is TailscaleParser::read plus TailscaleParser::relays on text already in memory; the
+// file is copied in once beforehand and that copy is reported on its own.
 
 #include "core/TailscaleParser.h"
 
@@ -17,13 +22,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <string>
 #include <string_view>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace quellin;
@@ -36,43 +43,69 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// A file's bytes followed by TailscaleParser::readPadding spare bytes, so that the reader
-// can work on them in place.
+// A file's bytes followed by at least TailscaleParser::readPadding readable bytes, so that
+// the reader can work on them in place.
 struct FileText {
-    std::unique_ptr<char[]> bytes;
+    std::shared_ptr<char> memory;
     std::size_t size = 0;
 
-    std::string_view text() const { return {bytes.get(), size}; }
+    std::string_view text() const { return {memory.get(), size}; }
     std::size_t capacity() const { return size + TailscaleParser::readPadding; }
 };
 
-// The whole file, read into one buffer sized from the file's length, as jq and Python read
-// a file, and left uninitialised before the read: filling it first would add a pass over
-// it that no reader needs.
-std::optional<FileText> readFile(const std::string& path) {
+// Opens `path` and gives its descriptor and length to `read`; closes it afterwards.
+std::optional<FileText> withFile(const std::string& path,
+                                 const std::function<std::optional<FileText>(int, std::size_t)>& read) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return std::nullopt;
     }
     struct stat info {};
-    std::optional<FileText> file;
-    if (::fstat(fd, &info) == 0) {
-        file.emplace();
-        file->size = static_cast<std::size_t>(info.st_size);
-        file->bytes.reset(new char[file->capacity()]);
-        std::fill_n(file->bytes.get() + file->size, TailscaleParser::readPadding, '\0');
-        std::size_t done = 0;
-        while (done < file->size) {
-            const auto count = ::read(fd, file->bytes.get() + done, file->size - done);
+    auto file = ::fstat(fd, &info) == 0 ? read(fd, static_cast<std::size_t>(info.st_size))
+                                        : std::nullopt;
+    ::close(fd);
+    return file;
+}
+
+// The whole file read into one fresh buffer sized from the file's length, left
+// uninitialised before the read: filling it first would add a pass no reader needs.
+std::optional<FileText> copiedFile(const std::string& path) {
+    return withFile(path, [](int fd, std::size_t size) -> std::optional<FileText> {
+        FileText file{std::shared_ptr<char>(new char[size + TailscaleParser::readPadding],
+                                            std::default_delete<char[]>()),
+                      size};
+        std::fill_n(file.memory.get() + size, TailscaleParser::readPadding, '\0');
+        for (std::size_t done = 0; done < size;) {
+            const auto count = ::read(fd, file.memory.get() + done, size - done);
             if (count <= 0) {
-                file.reset();
-                break;
+                return std::nullopt;
             }
             done += static_cast<std::size_t>(count);
         }
-    }
-    ::close(fd);
-    return file;
+        return file;
+    });
+}
+
+// The file mapped into memory. A mapping ends at a page boundary, so the pages for the
+// padding are reserved first (they read as zeros) and the file is mapped over their start.
+std::optional<FileText> mappedFile(const std::string& path) {
+    return withFile(path, [](int fd, std::size_t size) -> std::optional<FileText> {
+        const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        const auto pages = [page](std::size_t bytes) { return (bytes + page - 1) / page * page; };
+        const auto length = pages(size + TailscaleParser::readPadding);
+        void* base = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (base == MAP_FAILED) {
+            return std::nullopt;
+        }
+        FileText file{std::shared_ptr<char>(static_cast<char*>(base),
+                                            [length](char* start) { ::munmap(start, length); }),
+                      size};
+        if (size > 0 &&
+            ::mmap(base, pages(size), PROT_READ, MAP_PRIVATE | MAP_FIXED, fd, 0) == MAP_FAILED) {
+            return std::nullopt;
+        }
+        return file;
+    });
 }
 
 std::string relayLine(const TailscaleRelay& relay) {
@@ -91,8 +124,8 @@ std::string relayLine(const TailscaleRelay& relay) {
     return line;
 }
 
-int printRelays(const std::string& path) {
-    const auto json = readFile(path);
+int printRelays(const std::string& path, bool mapped) {
+    const auto json = mapped ? mappedFile(path) : copiedFile(path);
     if (!json) {
         std::cerr << "StatusBenchmark: cannot read " << path << "\n";
         return 1;
@@ -112,7 +145,7 @@ int printRelays(const std::string& path) {
 
 int timeReading(int runs, const std::string& path) {
     const auto readStart = Clock::now();
-    const auto json = readFile(path);
+    const auto json = copiedFile(path);
     const auto fileSeconds = secondsSince(readStart);
     if (!json) {
         std::cerr << "StatusBenchmark: cannot read " << path << "\n";
@@ -141,6 +174,7 @@ int timeReading(int runs, const std::string& path) {
 
 int usage() {
     std::cerr << "usage: StatusBenchmark --relays STATUS.json\n"
+                 "       StatusBenchmark --relays-copied STATUS.json\n"
                  "       StatusBenchmark --time RUNS STATUS.json\n";
     return 64;
 }
@@ -149,8 +183,8 @@ int usage() {
 
 int main(int argc, char** argv) {
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-    if (arguments.size() == 2 && arguments[0] == "--relays") {
-        return printRelays(std::string(arguments[1]));
+    if (arguments.size() == 2 && (arguments[0] == "--relays" || arguments[0] == "--relays-copied")) {
+        return printRelays(std::string(arguments[1]), arguments[0] == "--relays");
     }
     if (arguments.size() == 3 && arguments[0] == "--time") {
         const int runs = std::atoi(std::string(arguments[1]).c_str());

@@ -63,6 +63,7 @@ def status_file(folder, peers):
 def commands(ours, path):
     return {
         "ours": [ours, "--relays", path],
+        "ours (copied)": [ours, "--relays-copied", path],
         "jq": ["jq", "-r", "-f", JQ_PROGRAM, path],
         "python3": [sys.executable, PY_PROGRAM, path],
     }
@@ -145,36 +146,44 @@ def main():
         rows[peers] = {"bytes": os.path.getsize(path), "relays": relays, "times": times,
                        "in": (mine, python), "file": file_read}
 
-    print("| peers | file MB | relays | ours ms | jq ms | python3 ms | jq ÷ ours | "
-          "python3 ÷ ours | ours CPU ms | jq CPU ms | python3 CPU ms | "
-          "ours in-process ms | python3 in-process ms | python3 ÷ ours in-process |")
+    programs = ("ours", "ours (copied)", "jq", "python3")
+    print("| peers | file MB | relays | ours ms | ours (copied) ms | jq ms | python3 ms "
+          "| jq ÷ ours | python3 ÷ ours | jq ÷ ours (copied) | python3 ÷ ours (copied) "
+          "| ours in-process ms | python3 in-process ms | python3 ÷ ours in-process |")
     print("|" + "---:|" * 14)
+
+    def cell(times):
+        return "%s (%s)" % (milliseconds(times[0]), milliseconds(times[1]))
+
     for peers, row in rows.items():
         t = row["times"]
         mine, python = row["in"]
-        print("| %s | %.1f | %d | %s | %s | %s | %.1f× | %.1f× | %s | %s | %s | %s | %s | %.1f× |" % (
+        print("| %s | %.1f | %d | %s | %.1f× | %.1f× | %.1f× | %.1f× | %s | %s | %.1f× |" % (
             format(peers, ","), row["bytes"] / 1e6, row["relays"],
-            milliseconds(t["ours"][0]), milliseconds(t["jq"][0]), milliseconds(t["python3"][0]),
+            " | ".join(cell(t[name]) for name in programs),
             t["jq"][0] / t["ours"][0], t["python3"][0] / t["ours"][0],
-            milliseconds(t["ours"][1]), milliseconds(t["jq"][1]), milliseconds(t["python3"][1]),
+            t["jq"][0] / t["ours (copied)"][0], t["python3"][0] / t["ours (copied)"][0],
             milliseconds(mine), milliseconds(python), python / mine))
     if 10_000 in rows and 100_000 in rows:
         small, large = rows[10_000], rows[100_000]
-        growth = [large["times"][name][0] / small["times"][name][0]
-                  for name in ("ours", "jq", "python3")]
-        cpu = [large["times"][name][1] / small["times"][name][1]
-               for name in ("ours", "jq", "python3")]
-        print("| growth 100,000 ÷ 10,000 | %.1f× | | %.1f× | %.1f× | %.1f× | | | %.1f× | %.1f× "
-              "| %.1f× | %.1f× | %.1f× | |" % (
-                  large["bytes"] / small["bytes"], *growth, *cpu,
-                  large["in"][0] / small["in"][0], large["in"][1] / small["in"][1]))
+
+        def growth(name):
+            wall = large["times"][name][0] / small["times"][name][0]
+            cpu = large["times"][name][1] / small["times"][name][1]
+            return "%.1f× (%.1f×)" % (wall, cpu)
+
+        print("| growth 100,000 ÷ 10,000 | %.1f× | | %s | | | | | %.1f× | %.1f× | |" % (
+            large["bytes"] / small["bytes"], " | ".join(growth(name) for name in programs),
+            large["in"][0] / small["in"][0], large["in"][1] / small["in"][1]))
     print()
-    print("Whole process: median wall time of runs taking turns (start, read the file, parse, "
-          "select and sort the relays, print them); CPU: median user + system time. In process: "
-          "median of repeated runs on the text already in memory (ours: "
-          "TailscaleParser::read + relays; python3: json.loads + the same selection). "
-          "Reading the 10,000-peer file into memory took ours %s ms, not counted in process." % (
-              milliseconds(rows[10_000]["file"]) if 10_000 in rows else "-"))
+    print("Whole process: median wall time (median CPU time, user + system, in brackets) of "
+          "runs in turns: start, read the file, parse, select and sort the relays, print them. "
+          "ours maps the file; ours (copied) first copies it into a fresh buffer, as python3 "
+          "does. Ratios compare wall times. In process: median of repeated runs on text "
+          "already in memory (ours: TailscaleParser::read + relays; python3: json.loads + the "
+          "same selection)%s." % (
+              "; copying the 10,000-peer file into memory took ours %s ms more" %
+              milliseconds(rows[10_000]["file"]) if 10_000 in rows else ""))
     print("python3 is %s." % sys.executable)
 
 
