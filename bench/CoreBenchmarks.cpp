@@ -16,6 +16,7 @@
 #include "core/TailscaleParser.h"
 #include "core/TailscalePingParser.h"
 #include "core/Text.h"
+#include "core/TextLines.h"
 
 #include <benchmark/benchmark.h>
 
@@ -98,6 +99,32 @@ BENCHMARK_CAPTURE(readFixture, tailscalePing, "tailscale-ping-derp-then-direct.t
 BENCHMARK_CAPTURE(readFixture, tailscaleStatus, "tailscale-status.json", tailscaleStatus);
 BENCHMARK_CAPTURE(readFixture, plistXML, "plist/loginwindow.xml.plist", propertyList);
 BENCHMARK_CAPTURE(readFixture, plistBinary, "plist/loginwindow.binary.plist", propertyList);
+
+// `ps -axo comm` output grows with the number of processes on the Mac: the captured list
+// repeated (each copy with its own paths) up to `state.range(0)` lines.
+void remoteAppsByProcessCount(benchmark::State& state) {
+    const auto captured = lines(fixture("ps-axo-comm-remote.txt"));
+    if (captured.size() < 2) {
+        state.SkipWithError("missing fixture ps-axo-comm-remote.txt");
+        return;
+    }
+    std::string output = "COMM\n";
+    for (std::int64_t line = 0; line < state.range(0); ++line) {
+        const auto path = captured[1 + static_cast<std::size_t>(line) % (captured.size() - 1)];
+        output += line % 7 == 0 ? "/Users/owner/Applications/Helper " + std::to_string(line) +
+                                      ".app/Contents/MacOS/helper"
+                                : std::string(path);
+        output += '\n';
+    }
+    for (auto _ : state) {
+        auto apps = ProcessListParser::remoteApps(output);
+        benchmark::DoNotOptimize(apps);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * output.size()));
+    state.SetComplexityN(state.range(0));
+}
+
+BENCHMARK(remoteAppsByProcessCount)->RangeMultiplier(10)->Range(100, 10'000)->Complexity();
 
 const Time now = timeFromUnixSeconds(1'765'000'000);
 
