@@ -19,7 +19,6 @@
 #include "core/TextLines.h"
 
 #include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -58,15 +57,33 @@ void readFixture(benchmark::State& state, std::string_view name, Read read) {
 auto pmsetCustom(std::string_view text) {
     return std::make_pair(PmsetParser::acSettings(text), PmsetParser::hasBattery(text));
 }
-auto pmsetLive(std::string_view text) { return PmsetParser::sleepDisabled(text); }
-auto fileVault(std::string_view text) { return FileVaultParser::isOn(text); }
-auto netstat(std::string_view text) { return NetstatParser::listeningPorts(text); }
-auto processes(std::string_view text) { return ProcessListParser::remoteApps(text); }
-auto sshAccess(std::string_view text) { return SSHAccessParser::allowsUser(0, text); }
-auto secureToken(std::string_view text) { return SecureTokenParser::isEnabled(text); }
-auto updates(std::string_view text) { return SoftwareUpdateParser::pending(text); }
-auto vpnLink(std::string_view text) { return TailscaleCommand::link(text); }
-auto propertyList(std::string_view bytes) { return parsePropertyList(bytes); }
+auto pmsetLive(std::string_view text) {
+    return PmsetParser::sleepDisabled(text);
+}
+auto fileVault(std::string_view text) {
+    return FileVaultParser::isOn(text);
+}
+auto netstat(std::string_view text) {
+    return NetstatParser::listeningPorts(text);
+}
+auto processes(std::string_view text) {
+    return ProcessListParser::remoteApps(text);
+}
+auto sshAccess(std::string_view text) {
+    return SSHAccessParser::allowsUser(0, text);
+}
+auto secureToken(std::string_view text) {
+    return SecureTokenParser::isEnabled(text);
+}
+auto updates(std::string_view text) {
+    return SoftwareUpdateParser::pending(text);
+}
+auto vpnLink(std::string_view text) {
+    return TailscaleCommand::link(text);
+}
+auto propertyList(std::string_view bytes) {
+    return parsePropertyList(bytes);
+}
 
 auto ping(std::string_view text) {
     return TailscalePingParser::path(TailscalePingParser::replies(text), {"192.168.1.0/24"},
@@ -81,8 +98,7 @@ auto tailscaleStatus(std::string_view json) {
         return std::size_t{0};
     }
     return static_cast<std::size_t>(TailscaleParser::parse(*status).has_value()) +
-           TailscaleParser::relays(*status).size() +
-           TailscaleParser::ownAddresses(*status).size() +
+           TailscaleParser::relays(*status).size() + TailscaleParser::ownAddresses(*status).size() +
            TailscaleParser::relayedSubnets(*status).size();
 }
 
@@ -173,10 +189,10 @@ Facts troubledNotebook() {
     facts.autoLoginSet = false;
     facts.autoInstallOSUpdates = true;
     facts.networkUp = true;
-    facts.tailscale = TailscaleState::running(
-        "Running", true, now + 24h * 5,
-        {"Some peers are advertising routes but --accept-routes is false",
-         "Tailscale could not connect to the 'fra' relay server."});
+    facts.tailscale =
+        TailscaleState::running("Running", true, now + 24h * 5,
+                                {"Some peers are advertising routes but --accept-routes is false",
+                                 "Tailscale could not connect to the 'fra' relay server."});
     facts.screenSharingOn = true;
     facts.remoteLoginOn = false;
     facts.remoteApps = ProcessListParser::remoteApps(fixture("ps-axo-comm-remote.txt"));
@@ -195,13 +211,18 @@ Facts troubledNotebook() {
     facts.keyDepositedAt = now - 3h;
     facts.bootedAt = now - 24h * 40;
     facts.backupRunning = true;
-    facts.pendingUpdates = SoftwareUpdateParser::pending(fixture("softwareupdate-list-restart.txt"));
+    facts.pendingUpdates =
+        SoftwareUpdateParser::pending(fixture("softwareupdate-list-restart.txt"));
     return facts;
 }
 
-Facts scenario(std::int64_t index) { return index == 0 ? readyDesktop() : troubledNotebook(); }
+Facts scenario(std::int64_t index) {
+    return index == 0 ? readyDesktop() : troubledNotebook();
+}
 
-Lang language(std::int64_t index) { return index == 0 ? Lang::en : Lang::ja; }
+Lang language(std::int64_t index) {
+    return index == 0 ? Lang::en : Lang::ja;
+}
 
 Report report(const benchmark::State& state) {
     const auto lang = language(state.range(1));

@@ -54,15 +54,16 @@ struct FileText {
 };
 
 // Opens `path` and gives its descriptor and length to `read`; closes it afterwards.
-std::optional<FileText> withFile(const std::string& path,
-                                 const std::function<std::optional<FileText>(int, std::size_t)>& read) {
+std::optional<FileText>
+withFile(const std::string& path,
+         const std::function<std::optional<FileText>(int, std::size_t)>& read) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return std::nullopt;
     }
     struct stat info {};
-    auto file = ::fstat(fd, &info) == 0 ? read(fd, static_cast<std::size_t>(info.st_size))
-                                        : std::nullopt;
+    auto file =
+        ::fstat(fd, &info) == 0 ? read(fd, static_cast<std::size_t>(info.st_size)) : std::nullopt;
     ::close(fd);
     return file;
 }
@@ -156,7 +157,8 @@ int timeReading(int runs, const std::string& path) {
     for (int run = 0; run < runs; ++run) {
         const auto start = Clock::now();
         const auto status = TailscaleParser::read(json->text(), json->capacity());
-        const auto relays = status ? TailscaleParser::relays(*status) : std::vector<TailscaleRelay>{};
+        const auto relays =
+            status ? TailscaleParser::relays(*status) : std::vector<TailscaleRelay>{};
         seconds.push_back(secondsSince(start));
         if (!status) {
             std::cerr << "StatusBenchmark: " << path << " is no status document\n";
@@ -166,8 +168,8 @@ int timeReading(int runs, const std::string& path) {
     }
     std::sort(seconds.begin(), seconds.end());
     const auto middle = seconds.size() / 2;
-    const double median = seconds.size() % 2 ? seconds[middle]
-                                             : (seconds[middle - 1] + seconds[middle]) / 2;
+    const double median =
+        seconds.size() % 2 ? seconds[middle] : (seconds[middle - 1] + seconds[middle]) / 2;
     std::printf("%.9f %.9f %.9f %zu\n", median, seconds.front(), fileSeconds, relayCount);
     return 0;
 }
@@ -183,7 +185,8 @@ int usage() {
 
 int main(int argc, char** argv) {
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-    if (arguments.size() == 2 && (arguments[0] == "--relays" || arguments[0] == "--relays-copied")) {
+    if (arguments.size() == 2 &&
+        (arguments[0] == "--relays" || arguments[0] == "--relays-copied")) {
         return printRelays(std::string(arguments[1]), arguments[0] == "--relays");
     }
     if (arguments.size() == 3 && arguments[0] == "--time") {

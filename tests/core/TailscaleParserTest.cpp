@@ -105,9 +105,9 @@ TEST(TailscaleParser, ReadsInPlaceOnlyWithSpareRoom) {
     std::string roomy = json;
     roomy.reserve(json.size() + TailscaleParser::readPadding);
     EXPECT_EQ(TailscaleParser::read(roomy, roomy.capacity()), expected);
-    EXPECT_EQ(TailscaleParser::read(std::string_view(roomy).substr(0, json.size() / 2),
-                                    roomy.capacity()),
-              std::nullopt);
+    EXPECT_EQ(
+        TailscaleParser::read(std::string_view(roomy).substr(0, json.size() / 2), roomy.capacity()),
+        std::nullopt);
 
     // A buffer one byte short of the room the reader needs, or no room at all: copied
     // first, since reading in place could run past the buffer.
