@@ -23,6 +23,21 @@ error_code typeOf(od::value& value, od::json_type& type) {
     return value.type().get(type);
 }
 
+// The text from `raw` (just after a string's opening quote) to its closing quote when it
+// holds no escape, else nothing. The first pass over the document has made sure that every
+// string is closed. Such a text is used where it lies: copying it unescaped into the
+// reader's own buffer would touch memory the size of every key and value read.
+std::optional<std::string_view> plainText(const char* raw) {
+    const char* end = raw;
+    while (*end != '"' && *end != '\\') {
+        ++end;
+    }
+    if (*end == '\\') {
+        return std::nullopt;
+    }
+    return std::string_view(raw, static_cast<std::size_t>(end - raw));
+}
+
 // A text value into `into`; another type leaves it empty.
 error_code readText(od::value& value, std::optional<std::string_view>& into) {
     into.reset();
@@ -31,6 +46,15 @@ error_code readText(od::value& value, std::optional<std::string_view>& into) {
         return error;
     }
     if (type != od::json_type::string) {
+        return SUCCESS;
+    }
+    // The token starts at the opening quote; looking at it does not move past the value.
+    if (const auto plain = plainText(value.raw_json_token().data() + 1)) {
+        od::raw_json_string skipped;
+        if (auto error = value.get_raw_json_string().get(skipped)) {
+            return error;
+        }
+        into = plain;
         return SUCCESS;
     }
     std::string_view text;
@@ -100,7 +124,9 @@ template <typename Visit> error_code forEachField(od::object& object, Visit&& vi
             return error;
         }
         std::string_view key;
-        if (auto error = field.unescaped_key().get(key)) {
+        if (const auto plain = plainText(field.key().raw())) {
+            key = *plain;
+        } else if (auto error = field.unescaped_key().get(key)) {
             return error;
         }
         if (auto error = visit(key, field.value())) {
@@ -299,14 +325,13 @@ std::string_view firstRoute(const TailscaleRelay& relay) {
     return relay.routes.empty() ? std::string_view{} : std::string_view(relay.routes.front());
 }
 
-} // namespace
+// The reader loads whole blocks, so it may look at bytes past the end of the text.
+static_assert(readPadding >= simdjson::SIMDJSON_PADDING);
 
-std::optional<TailscaleStatus> read(std::string_view json) {
-    // The reader needs padding after the text; the caller's buffer has none to spare.
-    const simdjson::padded_string padded(json);
+std::optional<TailscaleStatus> readPadded(simdjson::padded_string_view json) {
     od::parser parser;
     od::document document;
-    if (parser.iterate(padded).get(document)) {
+    if (parser.iterate(json).get(document)) {
         return std::nullopt;
     }
     od::object top;
@@ -329,6 +354,20 @@ std::optional<TailscaleStatus> read(std::string_view json) {
                          return firstRoute(a) < firstRoute(b);
                      });
     return status;
+}
+
+} // namespace
+
+std::optional<TailscaleStatus> read(std::string_view json) {
+    // The caller's buffer may end right after the text: read a padded copy.
+    return readPadded(simdjson::padded_string(json));
+}
+
+std::optional<TailscaleStatus> read(std::string_view json, std::size_t capacity) {
+    if (capacity < json.size() || capacity - json.size() < readPadding) {
+        return read(json);
+    }
+    return readPadded(simdjson::padded_string_view(json.data(), json.size(), capacity));
 }
 
 std::optional<TailscaleState> parse(const TailscaleStatus& status) {

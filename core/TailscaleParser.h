@@ -7,6 +7,7 @@
 #include "core/TailscaleRelay.h"
 #include "core/Time.h"
 
+#include <cstddef>
 #include <optional>
 #include <set>
 #include <string>
@@ -36,6 +37,15 @@ namespace TailscaleParser {
 /// "PrimaryRoutes", and the "AllowedIPs" other than its own addresses (each of
 /// "TailscaleIPs" with "/32" or "/128"), hold an IPv4 prefix other than a default route.
 std::optional<TailscaleStatus> read(std::string_view json);
+
+/// Spare bytes after the text that let `read` work on it where it lies.
+inline constexpr std::size_t readPadding = 64;
+
+/// The same as `read(json)` for a text whose buffer has `capacity` readable bytes from its
+/// start, such as a std::string's capacity(). With at least `readPadding` bytes to spare
+/// the text is read in place; otherwise (including a capacity below json.size()) it is
+/// copied first, as `read(json)` does.
+std::optional<TailscaleStatus> read(std::string_view json, std::size_t capacity);
 
 /// Tailscale's state when the status has a text "BackendState", else nothing.
 std::optional<TailscaleState> parse(const TailscaleStatus& status);

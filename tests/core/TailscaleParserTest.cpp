@@ -96,6 +96,32 @@ TEST(TailscaleParser, EveryTruncationOfTheCapturedStatusIsUnreadable) {
     EXPECT_TRUE(TailscaleParser::read(std::string_view(json).substr(0, end + 1)));
 }
 
+TEST(TailscaleParser, ReadsInPlaceOnlyWithSpareRoom) {
+    const auto json = fixture("tailscale-status.json");
+    const auto expected = TailscaleParser::read(json);
+    ASSERT_TRUE(expected);
+
+    // Room to spare: read where it lies, with the same outcome, also for a cut-off text.
+    std::string roomy = json;
+    roomy.reserve(json.size() + TailscaleParser::readPadding);
+    EXPECT_EQ(TailscaleParser::read(roomy, roomy.capacity()), expected);
+    EXPECT_EQ(
+        TailscaleParser::read(std::string_view(roomy).substr(0, json.size() / 2), roomy.capacity()),
+        std::nullopt);
+
+    // A buffer one byte short of the room the reader needs, or no room at all: copied
+    // first, since reading in place could run past the buffer.
+    for (const auto spare : {TailscaleParser::readPadding - 1, std::size_t{0}}) {
+        SCOPED_TRACE(spare);
+        std::vector<char> tight(json.begin(), json.end());
+        tight.resize(json.size() + spare);
+        EXPECT_EQ(TailscaleParser::read(std::string_view(tight.data(), json.size()), tight.size()),
+                  expected);
+    }
+    // A capacity below the text's length is no room either.
+    EXPECT_EQ(TailscaleParser::read(json, 0), expected);
+}
+
 TEST(TailscaleParser, ParseNeedsBackendStateAndDefaultsTheRest) {
     struct Case {
         const char* name;
@@ -206,6 +232,10 @@ TEST(TailscaleParser, RelaysAreThePeersWithIPv4SubnetRoutes) {
         {"Online of another type",
          R"({"HostName":"gw","Online":"true","PrimaryRoutes":["10.0.0.0/8"]})",
          {{"gw", false, {"10.0.0.0/8"}, std::nullopt, std::nullopt}}},
+        {"escaped keys and texts",
+         R"({"Host\u004eame":"g\u0077","Online":true,"TailscaleIPs":["100.1.2.3"],)"
+         R"("Primary\u0052outes":["10.0.0.0\/8"],"AllowedIPs":["100.1.2.3\/32","192.168.1.0\u002f24"]})",
+         {{"gw", true, {"10.0.0.0/8", "192.168.1.0/24"}, std::nullopt, "100.1.2.3"}}},
         {"a peer that is no object", R"("10.0.0.0/8")", {}},
         {"a peer that is a list", R"(["10.0.0.0/8"])", {}},
     };
