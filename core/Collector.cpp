@@ -216,7 +216,8 @@ Collector::TailscaleReading Collector::readTailscale() const {
     std::optional<TailscaleStatus> status;
     if (const auto json = run(*command, {"status", "--json"}, tailscaleStatusSeconds, false,
                               tailscaleEnvironment())) {
-        status = TailscaleParser::read(json->output);
+        // The runner's buffer usually has room to spare, which lets the status be read in place.
+        status = TailscaleParser::read(json->output, json->output.capacity());
         if (status) {
             if (auto parsed = TailscaleParser::parse(*status)) {
                 return {std::move(*parsed), std::move(status)};

@@ -241,7 +241,13 @@ TEST(Soak, ASimulatedDayOfChecksHoldsMemoryAndDescriptorsSteady) {
     std::cout << "resident memory after warm-up: " << residentAfterWarmUp / 1024 << " KiB, growth over the day: "
               << growth / 1024 << " KiB\n";
     EXPECT_EQ(differing, 0) << "every check of the day reads the same Mac";
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer's allocator keeps freed memory for itself, so only an
+    // unsanitized build can show whether the program's own memory grows.
+    std::cout << "memory growth is judged in the unsanitized soak run\n";
+#else
     EXPECT_LE(growth, 1024 * 1024);
+#endif
     EXPECT_EQ(openDescriptors(), descriptorsAfterWarmUp);
     EXPECT_TRUE(eventually([] { return ourChildren().empty(); }, 5));
     fs::remove_all(folder);
