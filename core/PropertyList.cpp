@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -111,6 +112,18 @@ std::optional<PlistValue> fromNode(plist_t node, int depth) {
     return std::nullopt;
 }
 
+// Whether some key or text holds a NUL character, which only the binary form can carry.
+// libplist aborts the process when it hands out such a key, and XML could not hold one. The
+// XML writer copies text whole, so the XML form is then longer than its C string.
+bool holdsNul(plist_t root) {
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(root, &xml, &length);
+    const bool nul = xml != nullptr && std::strlen(xml) != length;
+    plist_to_xml_free(xml);
+    return nul;
+}
+
 plist_t toNode(const PlistValue& value);
 
 struct NodeMaker {
@@ -169,6 +182,9 @@ std::optional<PlistValue> parsePropertyList(std::string_view bytes) {
     plist_t root = nullptr;
     plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
     const PlistHandle handle(root);
+    if (root == nullptr || holdsNul(root)) {
+        return std::nullopt;
+    }
     return fromNode(root, 0);
 }
 

@@ -35,7 +35,8 @@ struct PlistValue {
     bool operator==(const PlistValue&) const = default;
 };
 
-/// Parses an XML or binary property list. Anything unreadable gives nothing.
+/// Parses an XML or binary property list. Anything unreadable gives nothing, and so does a
+/// list with a NUL character in a key or text (possible only in the binary form).
 std::optional<PlistValue> parsePropertyList(std::string_view bytes);
 
 /// Reads a property-list file whose top level is a dictionary. A missing, unreadable or

@@ -37,6 +37,44 @@ TEST(PropertyList, UnreadableInputGivesNothing) {
     EXPECT_EQ(readPropertyListFile(fixtures), std::nullopt) << "a folder";
 }
 
+namespace {
+
+// A binary list of one dictionary entry, `key` → `value`, both ASCII written as UTF-16 text
+// (the form in which libplist keeps a NUL character).
+std::string binaryPropertyList(std::string_view key, std::string_view value) {
+    const auto utf16 = [](std::string_view text) {
+        std::string object(1, static_cast<char>(0x60 | text.size()));
+        for (const char c : text) {
+            object += '\0';
+            object += c;
+        }
+        return object;
+    };
+    std::string bytes = "bplist00\xd1\x01\x02"; // a dictionary: key object 1, value object 2
+    const auto keyAt = static_cast<char>(bytes.size());
+    bytes += utf16(key);
+    const auto valueAt = static_cast<char>(bytes.size());
+    bytes += utf16(value);
+    const auto offsetTableAt = static_cast<char>(bytes.size());
+    bytes += std::string{'\x08', keyAt, valueAt};
+    bytes += std::string(6, '\0') + "\x01\x01";                    // offset and reference sizes
+    bytes += std::string(7, '\0') + "\x03" + std::string(8, '\0'); // three objects, the first on top
+    bytes += std::string(7, '\0') + offsetTableAt;
+    return bytes;
+}
+
+} // namespace
+
+TEST(PropertyList, TextHoldingNulGivesNothing) {
+    // libplist aborted on a NUL inside a binary list's key; such text cannot be written
+    // back as XML either.
+    using namespace std::string_literals;
+    ASSERT_EQ(parsePropertyList(binaryPropertyList("ab", "xy")),
+              (PlistValue{PlistDictionary{{"ab", PlistValue{"xy"s}}}}));
+    EXPECT_EQ(parsePropertyList(binaryPropertyList("a\0b"s, "xy")), std::nullopt);
+    EXPECT_EQ(parsePropertyList(binaryPropertyList("ab", "x\0y"s)), std::nullopt);
+}
+
 TEST(PropertyList, WrittenXmlReadsBackEqual) {
     const PlistDictionary values{
         {"flag", PlistValue{true}},
