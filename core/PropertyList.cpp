@@ -4,6 +4,7 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -132,10 +133,13 @@ struct NodeMaker {
     plist_t operator()(double value) const { return plist_new_real(value); }
     plist_t operator()(const std::string& value) const { return plist_new_string(value.c_str()); }
     plist_t operator()(Time value) const {
-        const double sinceAppleEpoch = unixSeconds(value) - appleEpochOffset;
-        const double whole = std::floor(sinceAppleEpoch);
-        return plist_new_date(static_cast<int32_t>(whole),
-                              static_cast<int32_t>(std::lround((sinceAppleEpoch - whole) * 1e6)));
+        // XML dates hold whole seconds, and libplist counts them in 32 bits (1932–2069): the
+        // fraction is dropped (libplist would round dates before 2001 up) and a date outside
+        // is written as the nearest one it holds.
+        constexpr double earliest = std::numeric_limits<int32_t>::min();
+        constexpr double latest = std::numeric_limits<int32_t>::max();
+        const double seconds = std::floor(unixSeconds(value) - appleEpochOffset);
+        return plist_new_date(static_cast<int32_t>(std::clamp(seconds, earliest, latest)), 0);
     }
     plist_t operator()(const PlistData& value) const {
         return plist_new_data(value.bytes.data(), value.bytes.size());

@@ -43,7 +43,8 @@ std::optional<PlistValue> parsePropertyList(std::string_view bytes);
 /// non-dictionary file gives nothing.
 std::optional<PlistDictionary> readPropertyListFile(const std::string& path);
 
-/// The dictionary as an XML property list.
+/// The dictionary as an XML property list. Dates hold whole seconds from 1932-12-13T20:45:52Z
+/// to 2069-01-19T03:14:07Z; one outside is written as the nearer of those.
 std::string xmlPropertyList(const PlistDictionary& dictionary);
 
 } // namespace quellin

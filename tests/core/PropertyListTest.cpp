@@ -91,6 +91,26 @@ TEST(PropertyList, WrittenXmlReadsBackEqual) {
     EXPECT_EQ(*parsed, PlistValue{values});
 }
 
+TEST(PropertyList, WrittenDatesKeepWholeSecondsWithinTheirRange) {
+    const auto at = [](const char* text) { return *parseRfc3339(text); };
+    const std::vector<std::pair<Time, Time>> cases{
+        {at("2026-12-16T10:23:43.75Z"), at("2026-12-16T10:23:43Z")},
+        {at("1960-05-01T00:00:00.5Z"), at("1960-05-01T00:00:00Z")},
+        {at("2069-01-19T03:14:07Z"), at("2069-01-19T03:14:07Z")},
+        {at("2069-01-19T03:14:08Z"), at("2069-01-19T03:14:07Z")},
+        {at("2200-01-01T00:00:00Z"), at("2069-01-19T03:14:07Z")},
+        {at("1932-12-13T20:45:52Z"), at("1932-12-13T20:45:52Z")},
+        {at("1932-12-13T20:45:51.5Z"), at("1932-12-13T20:45:52Z")},
+        {at("1700-01-01T00:00:00Z"), at("1932-12-13T20:45:52Z")},
+    };
+    for (const auto& [written, read] : cases) {
+        SCOPED_TRACE(rfc3339(written));
+        const auto parsed = parsePropertyList(xmlPropertyList({{"when", PlistValue{written}}}));
+        ASSERT_TRUE(parsed.has_value());
+        EXPECT_EQ(*parsed, (PlistValue{PlistDictionary{{"when", PlistValue{read}}}}));
+    }
+}
+
 TEST(PropertyList, NumberTruthBridgesBooleansAndNumbers) {
     EXPECT_EQ(PlistValue{true}.numberTruth(), true);
     EXPECT_EQ(PlistValue{std::int64_t{0}}.numberTruth(), false);
