@@ -108,7 +108,12 @@ std::optional<BootTime> bootTimeOf(const nlohmann::json& platform) {
         return std::nullopt;
     }
     const double whole = std::floor(seconds);
-    return BootTime{static_cast<std::int64_t>(whole), static_cast<std::int64_t>(std::llround((seconds - whole) * 1e6))};
+    const auto microseconds = std::llround((seconds - whole) * 1e6);
+    // A fraction that rounds up to a whole second belongs to the next second.
+    if (microseconds == 1'000'000) {
+        return BootTime{static_cast<std::int64_t>(whole) + 1, 0};
+    }
+    return BootTime{static_cast<std::int64_t>(whole), microseconds};
 }
 
 VolumeCapacity volumeOf(const nlohmann::json& platform) {
