@@ -40,6 +40,8 @@ std::string title(const CheckResult& result, bool accepted, Lang lang) {
 namespace {
 
 template <typename... Handlers> struct Overloaded : Handlers... { using Handlers::operator()...; };
+// Spelled out for compilers without deduction for aggregates (clang before 17).
+template <typename... Handlers> Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 std::string line(const MenuRow& row, Lang lang) {
     return std::visit(

@@ -2,8 +2,6 @@
 
 #include "core/TextLines.h"
 
-#include <limits>
-
 namespace quellin::NetstatParser {
 
 std::set<int> listeningPorts(std::string_view output) {
@@ -20,7 +18,8 @@ std::set<int> listeningPorts(std::string_view output) {
             continue;
         }
         const auto port = decimalNumber(local.substr(dot + 1));
-        if (!port || *port > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
+        // A TCP port is 16 bits; anything larger is not a port, however netstat came to print it.
+        if (!port || *port > 65535) {
             continue;
         }
         ports.insert(static_cast<int>(*port));

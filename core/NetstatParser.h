@@ -8,7 +8,8 @@
 namespace quellin::NetstatParser {
 
 /// The local ports of all LISTEN lines (at least six columns), whatever the address or
-/// family. Lines whose local address has no numeric port after its last "." are skipped.
+/// family. Lines whose local address has no port (a decimal number 0–65535) after its last
+/// "." are skipped.
 std::set<int> listeningPorts(std::string_view output);
 
 } // namespace quellin::NetstatParser

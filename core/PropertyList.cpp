@@ -4,8 +4,10 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -111,6 +113,18 @@ std::optional<PlistValue> fromNode(plist_t node, int depth) {
     return std::nullopt;
 }
 
+// Whether some key or text holds a NUL character, which only the binary form can carry.
+// libplist aborts the process when it hands out such a key, and XML could not hold one. The
+// XML writer copies text whole, so the XML form is then longer than its C string.
+bool holdsNul(plist_t root) {
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(root, &xml, &length);
+    const bool nul = xml != nullptr && std::strlen(xml) != length;
+    plist_to_xml_free(xml);
+    return nul;
+}
+
 plist_t toNode(const PlistValue& value);
 
 struct NodeMaker {
@@ -119,10 +133,13 @@ struct NodeMaker {
     plist_t operator()(double value) const { return plist_new_real(value); }
     plist_t operator()(const std::string& value) const { return plist_new_string(value.c_str()); }
     plist_t operator()(Time value) const {
-        const double sinceAppleEpoch = unixSeconds(value) - appleEpochOffset;
-        const double whole = std::floor(sinceAppleEpoch);
-        return plist_new_date(static_cast<int32_t>(whole),
-                              static_cast<int32_t>(std::lround((sinceAppleEpoch - whole) * 1e6)));
+        // XML dates hold whole seconds, and libplist counts them in 32 bits (1932–2069): the
+        // fraction is dropped (libplist would round dates before 2001 up) and a date outside
+        // is written as the nearest one it holds.
+        constexpr double earliest = std::numeric_limits<int32_t>::min();
+        constexpr double latest = std::numeric_limits<int32_t>::max();
+        const double seconds = std::floor(unixSeconds(value) - appleEpochOffset);
+        return plist_new_date(static_cast<int32_t>(std::clamp(seconds, earliest, latest)), 0);
     }
     plist_t operator()(const PlistData& value) const {
         return plist_new_data(value.bytes.data(), value.bytes.size());
@@ -169,6 +186,9 @@ std::optional<PlistValue> parsePropertyList(std::string_view bytes) {
     plist_t root = nullptr;
     plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
     const PlistHandle handle(root);
+    if (root == nullptr || holdsNul(root)) {
+        return std::nullopt;
+    }
     return fromNode(root, 0);
 }
 

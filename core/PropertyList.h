@@ -35,14 +35,16 @@ struct PlistValue {
     bool operator==(const PlistValue&) const = default;
 };
 
-/// Parses an XML or binary property list. Anything unreadable gives nothing.
+/// Parses an XML or binary property list. Anything unreadable gives nothing, and so does a
+/// list with a NUL character in a key or text (possible only in the binary form).
 std::optional<PlistValue> parsePropertyList(std::string_view bytes);
 
 /// Reads a property-list file whose top level is a dictionary. A missing, unreadable or
 /// non-dictionary file gives nothing.
 std::optional<PlistDictionary> readPropertyListFile(const std::string& path);
 
-/// The dictionary as an XML property list.
+/// The dictionary as an XML property list. Dates hold whole seconds from 1932-12-13T20:45:52Z
+/// to 2069-01-19T03:14:07Z; one outside is written as the nearer of those.
 std::string xmlPropertyList(const PlistDictionary& dictionary);
 
 } // namespace quellin

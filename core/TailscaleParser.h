@@ -32,8 +32,8 @@ struct TailscaleStatus {
 namespace TailscaleParser {
 
 /// Reads the status JSON in one pass, however many peers it lists. Nothing when it is not
-/// JSON (including truncated text or text after the value) or its top level is not an
-/// object. A list holding anything but text counts as missing. A peer is a relay when its
+/// JSON where it is read, is truncated, has text after the value, or its top level is not
+/// an object. Values of no use are skipped by their brackets and quotes, unchecked. A list holding anything but text counts as missing. A peer is a relay when its
 /// "PrimaryRoutes", and the "AllowedIPs" other than its own addresses (each of
 /// "TailscaleIPs" with "/32" or "/128"), hold an IPv4 prefix other than a default route.
 std::optional<TailscaleStatus> read(std::string_view json);

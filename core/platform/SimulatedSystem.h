@@ -1,8 +1,7 @@
 #pragma once
 
+#include "core/platform/SimulatedPlatform.h"
 #include "core/platform/System.h"
-
-#include <nlohmann/json.hpp>
 
 namespace quellin {
 
@@ -31,7 +30,7 @@ private:
     std::string inRoot(const std::string& path) const;
 
     std::string m_root;
-    nlohmann::json m_platform; ///< platform.json, or an empty object when unreadable
+    SimulatedPlatform m_platform; ///< what platform.json says; nothing when it is unreadable
 };
 
 } // namespace quellin

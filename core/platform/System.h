@@ -43,7 +43,7 @@ struct InterfaceAddress {
 /// When the machine last started.
 struct BootTime {
     std::int64_t seconds = 0;
-    std::int64_t microseconds = 0;
+    std::int64_t microseconds = 0; ///< 0–999999
     bool operator==(const BootTime&) const = default;
 };
 

@@ -34,6 +34,8 @@ TEST(NetstatParser, ListeningPortsEdgeCases) {
         {"signed port", "tcp4 0 0 *.-22 *.* LISTEN\n", {}},
         {"huge port", "tcp4 0 0 *.99999999999999999999999 *.* LISTEN\n", {}},
         {"port beyond int", "tcp4 0 0 *.4294967296 *.* LISTEN\n", {}},
+        {"highest port", "tcp4 0 0 *.65535 *.* LISTEN\n", {65535}},
+        {"port beyond 16 bits", "tcp4 0 0 *.65536 *.* LISTEN\ntcp4 0 0 *.99999 *.* LISTEN\n", {}},
         {"IPv6 with zone", "tcp6 0 0 fe80::1%lo0.631 *.* LISTEN\n", {631}},
         {"header only",
          "Active Internet connections (including servers)\nProto Recv-Q Send-Q  Local Address "

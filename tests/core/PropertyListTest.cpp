@@ -37,6 +37,44 @@ TEST(PropertyList, UnreadableInputGivesNothing) {
     EXPECT_EQ(readPropertyListFile(fixtures), std::nullopt) << "a folder";
 }
 
+namespace {
+
+// A binary list of one dictionary entry, `key` → `value`, both ASCII written as UTF-16 text
+// (the form in which libplist keeps a NUL character).
+std::string binaryPropertyList(std::string_view key, std::string_view value) {
+    const auto utf16 = [](std::string_view text) {
+        std::string object(1, static_cast<char>(0x60 | text.size()));
+        for (const char c : text) {
+            object += '\0';
+            object += c;
+        }
+        return object;
+    };
+    std::string bytes = "bplist00\xd1\x01\x02"; // a dictionary: key object 1, value object 2
+    const auto keyAt = static_cast<char>(bytes.size());
+    bytes += utf16(key);
+    const auto valueAt = static_cast<char>(bytes.size());
+    bytes += utf16(value);
+    const auto offsetTableAt = static_cast<char>(bytes.size());
+    bytes += std::string{'\x08', keyAt, valueAt};
+    bytes += std::string(6, '\0') + "\x01\x01";                    // offset and reference sizes
+    bytes += std::string(7, '\0') + "\x03" + std::string(8, '\0'); // three objects, the first on top
+    bytes += std::string(7, '\0') + offsetTableAt;
+    return bytes;
+}
+
+} // namespace
+
+TEST(PropertyList, TextHoldingNulGivesNothing) {
+    // libplist aborted on a NUL inside a binary list's key; such text cannot be written
+    // back as XML either.
+    using namespace std::string_literals;
+    ASSERT_EQ(parsePropertyList(binaryPropertyList("ab", "xy")),
+              (PlistValue{PlistDictionary{{"ab", PlistValue{"xy"s}}}}));
+    EXPECT_EQ(parsePropertyList(binaryPropertyList("a\0b"s, "xy")), std::nullopt);
+    EXPECT_EQ(parsePropertyList(binaryPropertyList("ab", "x\0y"s)), std::nullopt);
+}
+
 TEST(PropertyList, WrittenXmlReadsBackEqual) {
     const PlistDictionary values{
         {"flag", PlistValue{true}},
@@ -51,6 +89,26 @@ TEST(PropertyList, WrittenXmlReadsBackEqual) {
     const auto parsed = parsePropertyList(xml);
     ASSERT_TRUE(parsed.has_value());
     EXPECT_EQ(*parsed, PlistValue{values});
+}
+
+TEST(PropertyList, WrittenDatesKeepWholeSecondsWithinTheirRange) {
+    const auto at = [](const char* text) { return *parseRfc3339(text); };
+    const std::vector<std::pair<Time, Time>> cases{
+        {at("2026-12-16T10:23:43.75Z"), at("2026-12-16T10:23:43Z")},
+        {at("1960-05-01T00:00:00.5Z"), at("1960-05-01T00:00:00Z")},
+        {at("2069-01-19T03:14:07Z"), at("2069-01-19T03:14:07Z")},
+        {at("2069-01-19T03:14:08Z"), at("2069-01-19T03:14:07Z")},
+        {at("2200-01-01T00:00:00Z"), at("2069-01-19T03:14:07Z")},
+        {at("1932-12-13T20:45:52Z"), at("1932-12-13T20:45:52Z")},
+        {at("1932-12-13T20:45:51.5Z"), at("1932-12-13T20:45:52Z")},
+        {at("1700-01-01T00:00:00Z"), at("1932-12-13T20:45:52Z")},
+    };
+    for (const auto& [written, read] : cases) {
+        SCOPED_TRACE(rfc3339(written));
+        const auto parsed = parsePropertyList(xmlPropertyList({{"when", PlistValue{written}}}));
+        ASSERT_TRUE(parsed.has_value());
+        EXPECT_EQ(*parsed, (PlistValue{PlistDictionary{{"when", PlistValue{read}}}}));
+    }
 }
 
 TEST(PropertyList, NumberTruthBridgesBooleansAndNumbers) {

@@ -1,4 +1,5 @@
 #include "core/platform/HostSystem.h"
+#include "core/platform/SimulatedPlatform.h"
 #include "core/platform/SimulatedSystem.h"
 
 #include "tests/core/ScopedEnvironment.h"
@@ -97,6 +98,21 @@ TEST(SimulatedSystem, PartialEntriesAreSkippedNotFatal) {
     const SimulatedSystem system(mac.root().string());
     EXPECT_EQ(system.networkPath(1.5), (NetworkPath{false, {{"en1", InterfaceType::wiredEthernet}}}));
     EXPECT_EQ(system.interfaceAddresses(), (std::vector<InterfaceAddress>{{"en1", "10.0.0.5", std::nullopt}}));
+}
+
+TEST(SimulatedPlatform, BootTimeSplitsIntoSecondsAndMicroseconds) {
+    const std::vector<std::pair<const char*, std::optional<BootTime>>> cases{
+        {"1765000000", BootTime{1765000000, 0}},
+        {"1765000000.25", BootTime{1765000000, 250000}},
+        {"1765000000.9999997", BootTime{1765000001, 0}}, // rounds up into the next second
+        {"-1.5", BootTime{-2, 500000}},
+        {"1e15", BootTime{1'000'000'000'000'000, 0}},
+        {"1.5e15", std::nullopt},
+    };
+    for (const auto& [seconds, expected] : cases) {
+        SCOPED_TRACE(seconds);
+        EXPECT_EQ(readSimulatedPlatform(std::string(R"({"bootTime": )") + seconds + "}").bootTime, expected);
+    }
 }
 
 TEST(MakeSystem, TheRootVariableChoosesASimulatedMac) {

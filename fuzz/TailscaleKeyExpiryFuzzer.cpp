@@ -1,0 +1,25 @@
+#include "core/TailscaleParser.h"
+
+#include "fuzz/FuzzCheck.h"
+
+#include <chrono>
+
+using namespace quellin;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const auto text = fuzz::text(data, size);
+    const auto expiry = TailscaleParser::keyExpiry(text);
+    if (!expiry) {
+        return 0;
+    }
+    // Whole seconds only, and the time prints back to text that reads as the same time.
+    FUZZ_CHECK(expiry->time_since_epoch() % std::chrono::seconds(1) == Time::duration::zero());
+    const auto printed = rfc3339(*expiry);
+    FUZZ_CHECK(TailscaleParser::keyExpiry(printed) == expiry);
+    FUZZ_CHECK(parseRfc3339(printed) == expiry);
+    // Without a fraction the text is plain RFC 3339.
+    if (text.find('.') == std::string_view::npos) {
+        FUZZ_CHECK(parseRfc3339(text) == expiry);
+    }
+    return 0;
+}
