@@ -269,6 +269,11 @@ std::optional<ToolOutput> run(const std::string& path, const std::vector<std::st
     const auto status = child.awaitExit(std::max(deadline, Clock::now() + shortestExitWait));
     if (!status)
         return std::nullopt;
+    // Tools nearly always print well-formed text; those bytes are kept as they are, which
+    // spares a copy of a large output and leaves the buffer's spare room to readers that
+    // parse in place.
+    if (isWellFormedUtf8(bytes))
+        return ToolOutput{*status, std::move(bytes)};
     return ToolOutput{*status, decodeUtf8(bytes)};
 }
 
