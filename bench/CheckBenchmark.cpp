@@ -3,10 +3,10 @@
 // so what a check adds to its tools is all that is left to see: the command runner around
 // each tool, reading the outputs, the stored answers, evaluating, building the guide.
 //
-// The baseline starts and reads the very same tool runs (same paths, arguments,
-// environment, standard streams), one after the other, with posix_spawn, a pipe, a blocking
-// read and a blocking wait, and does nothing else. The two take turns, run by run, and the
-// figure is the median of the pairs' ratios.
+// The baseline, bench/CheckBaseline.cpp, is a program of its own that starts and reads the
+// very same tool runs (same paths, arguments, environment, standard streams), one after the
+// other, and does nothing else. The two take turns, run by run, each measuring itself, and
+// the figure is the median of the pairs' ratios.
 //
 //   CheckBenchmark --make EXAMPLE INSTANT_TOOL FOLDER
 //       FOLDER/mac: an instant copy of the simulated Mac EXAMPLE;
@@ -15,12 +15,13 @@
 //       times both kinds of check (or the one named) on FOLDER/mac against their baselines;
 //       one JSON object a line per kind
 
+#include "bench/Measurement.h"
+
 #include "core/CollectorCaches.h"
 #include "core/PreferenceStore.h"
 #include "core/Preferences.h"
 #include "core/Product.h"
 #include "core/Snapshot.h"
-#include "core/platform/CommandRunner.h"
 #include "core/platform/SimulatedSystem.h"
 
 #include "tests/core/RecordingSystem.h"
@@ -30,25 +31,24 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <vector>
 
 extern char** environ;
 
 using namespace quellin;
+using quellin::bench::Sample;
 using quellin::testing::RecordingSystem;
 using quellin::testing::ToolRun;
 namespace fs = std::filesystem;
@@ -64,126 +64,11 @@ fs::path preferencesFile(const fs::path& folder) {
     return folder / "config" / (std::string(Product::identifier) + ".plist");
 }
 
-// One tool run ready to start: everything posix_spawn takes is built beforehand, so the
-// baseline does no more than start, read and wait.
-class Invocation {
-  public:
-    Invocation(const std::string& root, const ToolRun& run)
-        : m_path(root + run.path), m_includeStandardError(run.includeStandardError) {
-        m_arguments.push_back(m_path);
-        m_arguments.insert(m_arguments.end(), run.arguments.begin(), run.arguments.end());
-        for (auto& argument : m_arguments) {
-            m_argv.push_back(argument.data());
-        }
-        m_argv.push_back(nullptr);
-        // The environment the command runner gives: this process's, with the run's entries
-        // added or replacing inherited ones.
-        if (!run.environment.empty()) {
-            for (char** entry = environ; *entry != nullptr; ++entry) {
-                const std::string_view text(*entry);
-                if (!run.environment.contains(std::string(text.substr(0, text.find('='))))) {
-                    m_environment.emplace_back(text);
-                }
-            }
-            for (const auto& [name, value] : run.environment) {
-                m_environment.push_back(name + "=" + value);
-            }
-            for (auto& entry : m_environment) {
-                m_envp.push_back(entry.data());
-            }
-            m_envp.push_back(nullptr);
-        }
-    }
-    Invocation(const Invocation&) = delete; // the pointer lists point into the strings
-    Invocation& operator=(const Invocation&) = delete;
-
-    /// Starts the tool with standard input on the null device, standard output (and
-    /// standard error when the run joins it, else the null device) into a pipe, reads the
-    /// pipe to its end and waits for the exit.
-    CommandRunner::ToolOutput run() const {
-        int ends[2];
-        if (::pipe2(ends, O_CLOEXEC) != 0) {
-            throw std::runtime_error("pipe");
-        }
-        posix_spawn_file_actions_t actions;
-        ::posix_spawn_file_actions_init(&actions);
-        ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        ::posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
-        if (m_includeStandardError) {
-            ::posix_spawn_file_actions_adddup2(&actions, ends[1], STDERR_FILENO);
-        } else {
-            ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        }
-        pid_t pid = 0;
-        const int failed = ::posix_spawn(&pid, m_path.c_str(), &actions, nullptr, m_argv.data(),
-                                         m_envp.empty() ? environ : m_envp.data());
-        ::posix_spawn_file_actions_destroy(&actions);
-        ::close(ends[1]);
-        if (failed != 0) {
-            ::close(ends[0]);
-            throw std::runtime_error("cannot start " + m_path);
-        }
-        CommandRunner::ToolOutput result;
-        char buffer[64 * 1024];
-        for (;;) {
-            const auto got = ::read(ends[0], buffer, sizeof buffer);
-            if (got > 0) {
-                result.output.append(buffer, static_cast<std::size_t>(got));
-            } else if (got == 0 || errno != EINTR) {
-                break;
-            }
-        }
-        ::close(ends[0]);
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        result.status = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
-        return result;
-    }
-
-    const std::string& path() const { return m_path; }
-
-  private:
-    std::string m_path;
-    bool m_includeStandardError;
-    std::vector<std::string> m_arguments;
-    std::vector<char*> m_argv;
-    std::vector<std::string> m_environment;
-    std::vector<char*> m_envp;
-};
-
 bool sameRuns(const std::vector<ToolRun>& a, const std::vector<ToolRun>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ToolRun& x, const ToolRun& y) {
         return x.path == y.path && x.arguments == y.arguments &&
                x.includeStandardError == y.includeStandardError && x.environment == y.environment;
     });
-}
-
-// Wall time, this process's CPU time and its children's CPU time of one piece of work, in
-// seconds. The children are waited for inside the work, so their time is counted here.
-struct Sample {
-    double wall = 0;
-    double ownCPU = 0;
-    double toolsCPU = 0;
-};
-
-double seconds(const timeval& time) {
-    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
-}
-
-double cpuSeconds(int who) {
-    rusage usage{};
-    ::getrusage(who, &usage);
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-Sample timed(const std::function<void()>& work) {
-    const double ownBefore = cpuSeconds(RUSAGE_SELF);
-    const double toolsBefore = cpuSeconds(RUSAGE_CHILDREN);
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    const auto wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return {wall, cpuSeconds(RUSAGE_SELF) - ownBefore, cpuSeconds(RUSAGE_CHILDREN) - toolsBefore};
 }
 
 double median(std::vector<double> values) {
@@ -199,13 +84,67 @@ double quantile(std::vector<double> values, double share) {
     return values[rank];
 }
 
-// One kind of check with the tool runs it makes and their baseline.
+// The baseline program, started once and kept: it is given every kind's tool runs at the
+// start and then told, one line at a time, which kind to replay.
+class BaselineProgram {
+  public:
+    BaselineProgram() {
+        int toChild[2];
+        int fromChild[2];
+        if (::pipe2(toChild, O_CLOEXEC) != 0 || ::pipe2(fromChild, O_CLOEXEC) != 0) {
+            throw std::runtime_error("pipe");
+        }
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init(&actions);
+        ::posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
+        ::posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
+        char* argv[] = {const_cast<char*>(CHECK_BASELINE), nullptr};
+        const int failed = ::posix_spawn(&m_pid, CHECK_BASELINE, &actions, nullptr, argv, environ);
+        ::posix_spawn_file_actions_destroy(&actions);
+        ::close(toChild[0]);
+        ::close(fromChild[1]);
+        m_in = ::fdopen(toChild[1], "w");
+        m_out = ::fdopen(fromChild[0], "r");
+        if (failed != 0 || m_in == nullptr || m_out == nullptr) {
+            throw std::runtime_error(std::string("cannot start ") + CHECK_BASELINE);
+        }
+    }
+    BaselineProgram(const BaselineProgram&) = delete;
+    BaselineProgram& operator=(const BaselineProgram&) = delete;
+    ~BaselineProgram() {
+        std::fclose(m_in); // the end of its input ends it
+        std::fclose(m_out);
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+    }
+
+    /// Sends one line and gives the line that answers it.
+    nlohmann::json ask(const std::string& line) {
+        if (std::fputs((line + "\n").c_str(), m_in) < 0 || std::fflush(m_in) != 0) {
+            throw std::runtime_error("the baseline program has gone");
+        }
+        std::string answer;
+        for (int c = std::fgetc(m_out); c != '\n'; c = std::fgetc(m_out)) {
+            if (c == EOF) {
+                throw std::runtime_error("the baseline program has gone");
+            }
+            answer += static_cast<char>(c);
+        }
+        return nlohmann::json::parse(answer);
+    }
+
+  private:
+    pid_t m_pid = 0;
+    std::FILE* m_in = nullptr;
+    std::FILE* m_out = nullptr;
+};
+
+// One kind of check with the tool runs it makes.
 struct Kind {
     std::string name;
     std::function<void()> check;
     std::function<std::vector<ToolRun>()> record;
     std::vector<ToolRun> runs;
-    std::vector<std::unique_ptr<Invocation>> baseline;
     std::vector<std::pair<Sample, Sample>> pairs; // ours, baseline
 };
 
@@ -223,6 +162,7 @@ nlohmann::json summary(const Kind& kind) {
             {"wallMs", median(figures([&](const auto& pair) { return sample(pair).wall; })) * 1000},
             {"ownCPUMs", median(figures([&](const auto& pair) { return sample(pair).ownCPU; })) * 1000},
             {"toolsCPUMs", median(figures([&](const auto& pair) { return sample(pair).toolsCPU; })) * 1000},
+            {"pageFaults", median(figures([&](const auto& pair) { return sample(pair).pageFaults; }))},
         };
     };
     const auto ratios = figures([](const auto& pair) { return pair.first.wall / pair.second.wall; });
@@ -268,7 +208,7 @@ int measure(const fs::path& folder, int pairs, int warmUp, const std::string& on
                    snapshot(recorder, preferences, empty, Lang::en, firstCheckAt);
                    return recorder.runs;
                },
-               {}, {}, {}};
+               {}, {}};
     // Every later check while the relay's path and the updates listing are still fresh.
     CollectorCaches filled;
     snapshot(mac, preferences, filled, Lang::en, firstCheckAt);
@@ -279,7 +219,7 @@ int measure(const fs::path& folder, int pairs, int warmUp, const std::string& on
                     snapshot(recorder, preferences, filled, Lang::en, steadyCheckAt);
                     return recorder.runs;
                 },
-                {}, {}, {}};
+                {}, {}};
 
     std::vector<Kind*> kinds;
     for (Kind* kind : {&first, &steady}) {
@@ -290,13 +230,27 @@ int measure(const fs::path& folder, int pairs, int warmUp, const std::string& on
     if (kinds.empty()) {
         throw std::runtime_error("no kind of check is called " + only);
     }
+    // The baseline program is given the runs with their paths in the instant Mac, and must
+    // read what the check reads.
+    nlohmann::json runsByKind = nlohmann::json::object();
     for (Kind* kind : kinds) {
         kind->runs = kind->record();
+        auto& runs = runsByKind[kind->name] = nlohmann::json::array();
         for (const auto& run : kind->runs) {
-            kind->baseline.push_back(std::make_unique<Invocation>(root, run));
-            // The baseline must read what the check reads.
+            runs.push_back({{"path", root + run.path},
+                            {"arguments", run.arguments},
+                            {"includeStandardError", run.includeStandardError},
+                            {"environment", run.environment}});
+        }
+    }
+    BaselineProgram baseline;
+    const auto answers = baseline.ask(runsByKind.dump());
+    for (Kind* kind : kinds) {
+        for (std::size_t index = 0; index < kind->runs.size(); ++index) {
+            const auto& run = kind->runs[index];
             const auto expected = mac.run(run.path, run.arguments, run.includeStandardError, run.environment, 10);
-            if (!expected || kind->baseline.back()->run() != *expected) {
+            if (!expected || answers.at(kind->name).at(index) != nlohmann::json{expected->status, expected->output.size(),
+                                                                                 bench::digest(expected->output)}) {
                 throw std::runtime_error("the baseline reads another answer from " + run.path);
             }
         }
@@ -306,22 +260,16 @@ int measure(const fs::path& folder, int pairs, int warmUp, const std::string& on
         for (Kind* kind : kinds) {
             const auto ours = [&] {
                 fresh.emplace(); // outside the timing: a new, empty cache for the first check
-                return timed(kind->check);
+                return bench::timed(kind->check);
             };
-            const auto baseline = [&] {
-                return timed([&] {
-                    for (const auto& invocation : kind->baseline) {
-                        invocation->run();
-                    }
-                });
-            };
+            const auto replayed = [&] { return baseline.ask(kind->name).get<Sample>(); };
             // Who goes first alternates, so neither always finds the other's leftovers.
             std::pair<Sample, Sample> pair;
             if (round % 2 == 0) {
                 pair.first = ours();
-                pair.second = baseline();
+                pair.second = replayed();
             } else {
-                pair.second = baseline();
+                pair.second = replayed();
                 pair.first = ours();
             }
             if (round >= warmUp) {
