@@ -36,6 +36,10 @@ PROCESS_LIST = "bin/ps@-axo_comm"
 # The size of a real Mac's process list (`ps -axo comm` on macOS 26: 500 to 700 lines).
 REAL_MAC_PROCESSES = 600
 TARGET = 1.15
+# glibc returns large freed blocks to the system and every first touch of a page is costly
+# here, so large outputs cost page faults on both sides. With these settings (inherited by
+# the baseline program too) freed memory is kept for reuse, which leaves the work alone.
+KEEP_MEMORY = "glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=134217728"
 
 
 def log(message):
@@ -101,10 +105,11 @@ def with_processes(base, folder, processes):
         file.write("\n".join(lines) + "\n")
 
 
-def measure(program, folder, pairs, warm_up, only=None):
+def measure(program, folder, pairs, warm_up, only=None, environment=None):
     command = [program, "--pairs", str(pairs), "--warm-up", str(warm_up)]
     command += ["--only", only] if only else []
-    output = subprocess.run(command + [folder], check=True, capture_output=True, text=True).stdout
+    output = subprocess.run(command + [folder], check=True, capture_output=True, text=True,
+                            env=environment).stdout
     return {row["kind"]: row for row in map(json.loads, output.splitlines())}
 
 
@@ -157,21 +162,25 @@ def ms(seconds):
 
 def check_table(rows):
     print("| check | tool runs | ours ms | baseline ms | ours ÷ baseline, median of pairs "
-          "[quartiles] | own CPU ms, ours / baseline | tools' CPU ms | pairs |")
-    print("|---|---:|---:|---:|---:|---:|---:|---:|")
+          "[quartiles] | own CPU ms, ours / baseline | page faults, ours / baseline "
+          "| tools' CPU ms | pairs |")
+    print("|---|---:|---:|---:|---:|---:|---:|---:|---:|")
     for label, row in rows:
         ours, base = row["ours"], row["baseline"]
-        print("| %s | %d | %.1f | %.1f | %.3f× [%.3f–%.3f] | %.1f / %.1f | %.1f | %d |" % (
+        print("| %s | %d | %.1f | %.1f | %.3f× [%.3f–%.3f] | %.1f / %.1f | %d / %d | %.1f | %d |" % (
             label, row["toolRuns"], ours["wallMs"], base["wallMs"], row["ratio"],
             row["ratioQuartiles"][0], row["ratioQuartiles"][1], ours["ownCPUMs"],
-            base["ownCPUMs"], ours["toolsCPUMs"], row["pairs"]))
+            base["ownCPUMs"], ours["pageFaults"], base["pageFaults"], ours["toolsCPUMs"],
+            row["pairs"]))
     print()
     print("Medians of paired runs taking turns (who goes first alternates). ours: one "
           "quellin::snapshot on the instant Mac, stored answers read from their file. baseline: "
           "the same tool runs (paths, arguments, environment, standard streams) started with "
           "posix_spawn, read to the end and waited for, one after the other, nothing else. "
-          "Own CPU: this process's user + system time; tools' CPU: the children's. Target: "
-          "ours ÷ baseline ≤ %.2f×." % TARGET)
+          "Each side measures itself, in its own process. Own CPU: that process's user + system "
+          "time; page faults: its minor faults; tools' CPU: the children's. \"memory kept\": "
+          "both processes run with GLIBC_TUNABLES=%s. Target: ours ÷ baseline ≤ %.2f×."
+          % (KEEP_MEMORY, TARGET))
 
 
 def process_table(samples, links_qt):
@@ -217,13 +226,19 @@ def main():
     plain = measure(program, base, arguments.pairs, 10)
     rows = [("first check (empty caches)", plain["first"]), ("steady check", plain["steady"])]
     growth_pairs = max(10, arguments.pairs // 4)
-    for peers in (int(n) for n in arguments.peers.split(",") if n):
+    peer_counts = [int(n) for n in arguments.peers.split(",") if n]
+    for peers in peer_counts:
         folder = os.path.join(work, "peers-%d" % peers)
         size = with_peers(base, folder, status_folder, peers)
         log("timing the checks with %d more peers (status %.1f MB)" % (peers, size / 1e6))
         pairs = growth_pairs if peers <= 1000 else max(10, growth_pairs // 4)
-        rows.append(("steady, %s more peers (%.1f MB status)" % (format(peers, ","), size / 1e6),
-                     measure(program, folder, pairs, 2, "steady")["steady"]))
+        label = "steady, %s more peers (%.1f MB status)" % (format(peers, ","), size / 1e6)
+        rows.append((label, measure(program, folder, pairs, 2, "steady")["steady"]))
+        if peers == max(peer_counts):
+            log("again with memory kept by the allocator")
+            kept = dict(os.environ, GLIBC_TUNABLES=KEEP_MEMORY)
+            rows.append((label + ", memory kept",
+                         measure(program, folder, pairs, 2, "steady", kept)["steady"]))
     for count in (int(n) for n in arguments.processes.split(",") if n):
         folder = os.path.join(work, "processes-%d" % count)
         with_processes(base, folder, count)
