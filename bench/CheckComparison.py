@@ -33,7 +33,7 @@ import StatusComparison  # noqa: E402  (the generated statuses are shared with i
 
 TAILSCALE_STATUS = "Applications/Tailscale.app/Contents/MacOS/Tailscale@status_--json"
 PROCESS_LIST = "bin/ps@-axo_comm"
-# The size of a real Mac's process list (`ps -axo comm` on macOS 26: 500 to 700 lines).
+# A process list of the size a Mac in daily use shows (several hundred lines).
 REAL_MAC_PROCESSES = 600
 TARGET = 1.15
 # glibc returns large freed blocks to the system and every first touch of a page is costly
