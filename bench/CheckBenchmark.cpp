@@ -16,6 +16,8 @@
 //       one JSON object a line per kind
 
 #include "bench/Measurement.h"
+#include "tests/core/RecordingSystem.h"
+#include "tests/soak/InstantMac.h"
 
 #include "core/CollectorCaches.h"
 #include "core/PreferenceStore.h"
@@ -24,25 +26,20 @@
 #include "core/Snapshot.h"
 #include "core/platform/SimulatedSystem.h"
 
-#include "tests/core/RecordingSystem.h"
-#include "tests/soak/InstantMac.h"
-
-#include <nlohmann/json.hpp>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <optional>
+#include <spawn.h>
 #include <stdexcept>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -65,10 +62,12 @@ fs::path preferencesFile(const fs::path& folder) {
 }
 
 bool sameRuns(const std::vector<ToolRun>& a, const std::vector<ToolRun>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ToolRun& x, const ToolRun& y) {
-        return x.path == y.path && x.arguments == y.arguments &&
-               x.includeStandardError == y.includeStandardError && x.environment == y.environment;
-    });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const ToolRun& x, const ToolRun& y) {
+                          return x.path == y.path && x.arguments == y.arguments &&
+                                 x.includeStandardError == y.includeStandardError &&
+                                 x.environment == y.environment;
+                      });
 }
 
 double median(std::vector<double> values) {
@@ -80,7 +79,8 @@ double median(std::vector<double> values) {
 // The value below which `share` of the values lie (nearest rank).
 double quantile(std::vector<double> values, double share) {
     std::sort(values.begin(), values.end());
-    const auto rank = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
+    const auto rank =
+        static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
     return values[rank];
 }
 
@@ -157,15 +157,21 @@ nlohmann::json summary(const Kind& kind) {
         return values;
     };
     auto side = [&](bool ours) {
-        auto sample = [ours](const std::pair<Sample, Sample>& pair) { return ours ? pair.first : pair.second; };
+        auto sample = [ours](const std::pair<Sample, Sample>& pair) {
+            return ours ? pair.first : pair.second;
+        };
         return nlohmann::json{
             {"wallMs", median(figures([&](const auto& pair) { return sample(pair).wall; })) * 1000},
-            {"ownCPUMs", median(figures([&](const auto& pair) { return sample(pair).ownCPU; })) * 1000},
-            {"toolsCPUMs", median(figures([&](const auto& pair) { return sample(pair).toolsCPU; })) * 1000},
-            {"pageFaults", median(figures([&](const auto& pair) { return sample(pair).pageFaults; }))},
+            {"ownCPUMs",
+             median(figures([&](const auto& pair) { return sample(pair).ownCPU; })) * 1000},
+            {"toolsCPUMs",
+             median(figures([&](const auto& pair) { return sample(pair).toolsCPU; })) * 1000},
+            {"pageFaults",
+             median(figures([&](const auto& pair) { return sample(pair).pageFaults; }))},
         };
     };
-    const auto ratios = figures([](const auto& pair) { return pair.first.wall / pair.second.wall; });
+    const auto ratios =
+        figures([](const auto& pair) { return pair.first.wall / pair.second.wall; });
     return {{"kind", kind.name},
             {"toolRuns", kind.runs.size()},
             {"pairs", kind.pairs.size()},
@@ -187,7 +193,8 @@ int make(const fs::path& example, const fs::path& instantTool, const fs::path& f
         !preferences.setNotifyProblems(true)) {
         throw std::runtime_error("cannot store the preferences in " + folder.string());
     }
-    std::cerr << "instant Mac in " << (folder / "mac").string() << ": " << runs.size() << " tool runs\n";
+    std::cerr << "instant Mac in " << (folder / "mac").string() << ": " << runs.size()
+              << " tool runs\n";
     return 0;
 }
 
@@ -208,7 +215,8 @@ int measure(const fs::path& folder, int pairs, int warmUp, const std::string& on
                    snapshot(recorder, preferences, empty, Lang::en, firstCheckAt);
                    return recorder.runs;
                },
-               {}, {}};
+               {},
+               {}};
     // Every later check while the relay's path and the updates listing are still fresh.
     CollectorCaches filled;
     snapshot(mac, preferences, filled, Lang::en, firstCheckAt);
@@ -219,7 +227,8 @@ int measure(const fs::path& folder, int pairs, int warmUp, const std::string& on
                     snapshot(recorder, preferences, filled, Lang::en, steadyCheckAt);
                     return recorder.runs;
                 },
-                {}, {}};
+                {},
+                {}};
 
     std::vector<Kind*> kinds;
     for (Kind* kind : {&first, &steady}) {
@@ -248,9 +257,11 @@ int measure(const fs::path& folder, int pairs, int warmUp, const std::string& on
     for (Kind* kind : kinds) {
         for (std::size_t index = 0; index < kind->runs.size(); ++index) {
             const auto& run = kind->runs[index];
-            const auto expected = mac.run(run.path, run.arguments, run.includeStandardError, run.environment, 10);
-            if (!expected || answers.at(kind->name).at(index) != nlohmann::json{expected->status, expected->output.size(),
-                                                                                 bench::digest(expected->output)}) {
+            const auto expected =
+                mac.run(run.path, run.arguments, run.includeStandardError, run.environment, 10);
+            if (!expected || answers.at(kind->name).at(index) !=
+                                 nlohmann::json{expected->status, expected->output.size(),
+                                                bench::digest(expected->output)}) {
                 throw std::runtime_error("the baseline reads another answer from " + run.path);
             }
         }
@@ -281,7 +292,8 @@ int measure(const fs::path& folder, int pairs, int warmUp, const std::string& on
     // The timed checks made the runs the baselines replayed: the caches held throughout.
     for (Kind* kind : kinds) {
         if (!sameRuns(kind->record(), kind->runs)) {
-            throw std::runtime_error("the " + kind->name + " check changed its tool runs while it was timed");
+            throw std::runtime_error("the " + kind->name +
+                                     " check changed its tool runs while it was timed");
         }
         std::cout << summary(*kind).dump() << std::endl;
     }

@@ -3,13 +3,11 @@
 // What the whole-check benchmark and its baseline program measure of a piece of work, both
 // the same way, each in its own process.
 
-#include <nlohmann/json.hpp>
-
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string_view>
+#include <sys/resource.h>
 
 namespace quellin::bench {
 
@@ -55,7 +53,8 @@ template <typename Work> Sample timed(Work&& work) {
     const auto toolsBefore = usage(RUSAGE_CHILDREN);
     const auto start = std::chrono::steady_clock::now();
     work();
-    const auto wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const auto ownAfter = usage(RUSAGE_SELF);
     return {wall, cpuSeconds(ownAfter) - cpuSeconds(ownBefore),
             cpuSeconds(usage(RUSAGE_CHILDREN)) - cpuSeconds(toolsBefore),

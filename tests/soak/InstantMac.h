@@ -22,7 +22,8 @@ namespace quellin::testing {
 /// Where, relative to the instant Mac's root, the stand-in tool at `path` finds its answer
 /// to `arguments`: "PATH@A_B" (arguments joined by "_", spaces made "_"), without the
 /// leading "/". An argument holding "/" puts the answer in a folder of its own.
-inline std::string instantAnswerPath(const std::string& path, const std::vector<std::string>& arguments) {
+inline std::string instantAnswerPath(const std::string& path,
+                                     const std::vector<std::string>& arguments) {
     std::string name = path.substr(1) + "@";
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         name += (i > 0 ? "_" : "") + arguments[i];
@@ -47,15 +48,18 @@ inline std::vector<ToolRun> makeInstantMac(const std::filesystem::path& example,
     const auto original = Collector(recorder, learning).snapshot();
     const SimulatedSystem answering(example.string());
     for (const auto& run : recorder.runs) {
-        const auto answer = answering.run(run.path, run.arguments, run.includeStandardError, run.environment, 10);
+        const auto answer =
+            answering.run(run.path, run.arguments, run.includeStandardError, run.environment, 10);
         if (!answer) {
             throw std::runtime_error("no answer from " + run.path + " in " + example.string());
         }
-        fs::copy_file(instantTool, instant / run.path.substr(1), fs::copy_options::overwrite_existing);
+        fs::copy_file(instantTool, instant / run.path.substr(1),
+                      fs::copy_options::overwrite_existing);
         const auto answerFile = instant / instantAnswerPath(run.path, run.arguments);
         fs::create_directories(answerFile.parent_path());
         std::ofstream(answerFile, std::ios::binary)
-            << (answer->status != 0 ? "#status " + std::to_string(answer->status) + "\n" : "") << answer->output;
+            << (answer->status != 0 ? "#status " + std::to_string(answer->status) + "\n" : "")
+            << answer->output;
     }
 
     // The same facts must come out of the copy, or a check on it measures another Mac.
@@ -67,7 +71,8 @@ inline std::vector<ToolRun> makeInstantMac(const std::filesystem::path& example,
     const auto seen = snapshot(copied.facts, copied.identity, Lang::en, now);
     if (seen.report.results != expected.report.results || !(seen.guide == expected.guide) ||
         copied.identity != original.identity) {
-        throw std::runtime_error("the instant copy of " + example.string() + " gives another check");
+        throw std::runtime_error("the instant copy of " + example.string() +
+                                 " gives another check");
     }
     return recorder.runs;
 }
