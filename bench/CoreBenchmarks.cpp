@@ -1,15 +1,17 @@
 // Benchmarks of the pure core: every tool-output reader on captured output, the evaluator
-// on realistic facts, and the texts built from its report. One check pays for each of these
+// on realistic facts, the texts built from its report, and the unlock guide. One check pays for each of these
 // once a minute, so their cost is what the owner's Mac spends on the product itself.
 
 #include "core/Evaluator.h"
 #include "core/FileVaultParser.h"
+#include "core/Guide.h"
 #include "core/MenuModel.h"
 #include "core/NetstatParser.h"
 #include "core/PmsetParser.h"
 #include "core/ProcessListParser.h"
 #include "core/PropertyList.h"
 #include "core/SSHAccessParser.h"
+#include "core/Samples.h"
 #include "core/SecureTokenParser.h"
 #include "core/SoftwareUpdateParser.h"
 #include "core/TailscaleCommand.h"
@@ -21,6 +23,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -265,6 +268,39 @@ void macsAndLanguages(benchmark::internal::Benchmark* benchmark) {
 BENCHMARK(evaluate)->Apply(macsAndLanguages);
 BENCHMARK(menuRowsAndDescribe)->Apply(macsAndLanguages);
 BENCHMARK(textRender)->Apply(macsAndLanguages);
+
+// The unlock guide on the four sample stages of one Mac getting ready for unlocking over
+// SSH (0 "start" … 3 "confirmed"): the situation that carries the most, with steps,
+// rehearsal, card and notes.
+Facts guideFacts(const benchmark::State& state) {
+    return *Samples::facts(Samples::names().at(static_cast<std::size_t>(state.range(0))), now);
+}
+
+void guideBuild(benchmark::State& state) {
+    const auto facts = guideFacts(state);
+    const std::optional<LocalIdentity> identity = Samples::identity();
+    const auto lang = language(state.range(1));
+    for (auto _ : state) {
+        auto guide = Guide::build(facts, identity, lang, now);
+        benchmark::DoNotOptimize(guide);
+    }
+}
+
+void guideRender(benchmark::State& state) {
+    const auto lang = language(state.range(1));
+    const auto guide = Guide::build(guideFacts(state), Samples::identity(), lang, now);
+    for (auto _ : state) {
+        auto text = Guide::render(guide, lang);
+        benchmark::DoNotOptimize(text);
+    }
+}
+
+void stagesAndLanguages(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgNames({"stage", "lang"})->ArgsProduct({{0, 1, 2, 3}, {0, 1}});
+}
+
+BENCHMARK(guideBuild)->Apply(stagesAndLanguages);
+BENCHMARK(guideRender)->Apply(stagesAndLanguages);
 
 } // namespace
 

@@ -125,6 +125,7 @@ def main():
                         help="where generated statuses are kept (default: beside the program)")
     parser.add_argument("--sizes", default="0,100,1000,10000,100000",
                         help="peer counts; 0 is a status with no peers, the start-up cost")
+    parser.add_argument("--summary", help="also write the median times to this JSON file")
     arguments = parser.parse_args()
 
     ours = os.path.abspath(arguments.status_benchmark)
@@ -185,6 +186,11 @@ def main():
               "; copying the 10,000-peer file into memory took ours %s ms more" %
               milliseconds(rows[10_000]["file"]) if 10_000 in rows else ""))
     print("python3 is %s." % sys.executable)
+    if arguments.summary:
+        with open(arguments.summary, "w") as file:
+            json.dump({str(peers): {"wallSeconds": {name: row["times"][name][0] for name in programs},
+                                    "inProcessSeconds": row["in"][0]}
+                       for peers, row in rows.items()}, file, indent=1)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,7 @@
 #include "core/Utf8.h"
 
+#include <simdjson.h>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -37,6 +39,12 @@ LeadByte classify(std::uint8_t byte) {
 }
 
 } // namespace
+
+bool isWellFormedUtf8(std::string_view bytes) {
+    // The vectorised check runs at gigabytes a second; a byte-by-byte walk over a large
+    // Tailscale status costs more than reading it.
+    return simdjson::validate_utf8(bytes.data(), bytes.size());
+}
 
 std::string decodeUtf8(std::string_view bytes) {
     std::string text;

@@ -13,4 +13,7 @@ namespace quellin {
 /// that follows a broken one.
 std::string decodeUtf8(std::string_view bytes);
 
+/// Whether `bytes` holds no ill-formed sequence, so that `decodeUtf8(bytes) == bytes`.
+bool isWellFormedUtf8(std::string_view bytes);
+
 } // namespace quellin

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -32,8 +33,8 @@ constexpr double longestLimitSeconds = 30.0 * 24 * 60 * 60;
 // the caller much past the limit.
 constexpr auto shortestExitWait = std::chrono::seconds(1);
 
-// Checks for the exit of a child start often and back off, so a quick exit is seen at once
-// and a long wait costs a few wake-ups a second.
+// Where the system cannot wake the wait at the child's exit, checks for the exit start often
+// and back off, so a quick exit is seen soon and a long wait costs a few wake-ups a second.
 constexpr auto firstExitCheckPause = std::chrono::microseconds(200);
 constexpr auto longestExitCheckPause = std::chrono::milliseconds(10);
 
@@ -126,6 +127,19 @@ std::optional<Pipe> makePipe() {
     return pipe;
 }
 
+// A descriptor that becomes readable when the child `pid` exits (Linux 5.3 and later), so
+// the wait for a tool that has closed its output wakes the moment it is gone. Tools that
+// answer at once otherwise spend more time in the first pause than in running. Invalid
+// where the system has none; the wait then checks at growing intervals.
+Descriptor exitNotice(pid_t pid) {
+#if defined(__linux__) && defined(SYS_pidfd_open)
+    return Descriptor(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+#else
+    static_cast<void>(pid);
+    return Descriptor();
+#endif
+}
+
 // A started child that is, in the end, always waited for: by this call when it exits in
 // time, else by the reaper after its group was asked to terminate.
 class StartedChild {
@@ -147,6 +161,9 @@ class StartedChild {
     /// The exit status once the child has exited, or nothing when the deadline passed first
     /// (the child is then given up on) or when it was no longer ours to wait for.
     std::optional<std::int32_t> awaitExit(Clock::time_point deadline) {
+        // Opened while the child is still unreaped, so it cannot name another process.
+        const auto notice = exitNotice(m_pid);
+        bool noticeWorks = notice.get() >= 0;
         auto pause = std::chrono::duration_cast<Clock::duration>(firstExitCheckPause);
         for (;;) {
             int status = 0;
@@ -167,6 +184,16 @@ class StartedChild {
             if (now >= deadline) {
                 giveUp();
                 return std::nullopt;
+            }
+            if (noticeWorks) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+                pollfd exited{notice.get(), POLLIN, 0};
+                if (::poll(&exited, 1, static_cast<int>(std::min<std::chrono::milliseconds::rep>(
+                                           left.count(), 60'000))) < 0 &&
+                    errno != EINTR) {
+                    noticeWorks = false;
+                }
+                continue;
             }
             std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
             pause = std::min<Clock::duration>(pause * 2, longestExitCheckPause);
@@ -242,6 +269,11 @@ std::optional<ToolOutput> run(const std::string& path, const std::vector<std::st
     const auto status = child.awaitExit(std::max(deadline, Clock::now() + shortestExitWait));
     if (!status)
         return std::nullopt;
+    // Tools nearly always print well-formed text; those bytes are kept as they are, which
+    // spares a copy of a large output and leaves the buffer's spare room to readers that
+    // parse in place.
+    if (isWellFormedUtf8(bytes))
+        return ToolOutput{*status, std::move(bytes)};
     return ToolOutput{*status, decodeUtf8(bytes)};
 }
 

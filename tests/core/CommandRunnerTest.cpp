@@ -347,6 +347,16 @@ TEST_F(CommandRunnerTest, TimedOutToolGetsATerminationRequestAndNothingIsReturne
     EXPECT_TRUE(eventually([] { return childrenOfThisProcess().empty(); }));
 }
 
+TEST_F(CommandRunnerTest, ChildReapedElsewhereGivesNothing) {
+    // With SIGCHLD ignored the system reaps every child itself, so no exit status can be
+    // read; the tool is still alive when the wait for its exit begins.
+    const auto previous = std::signal(SIGCHLD, SIG_IGN);
+    const auto tool = script("late", "printf 'out'; exec >&-; sleep 0.2; exit 4");
+    EXPECT_EQ(run(tool, {}, false, {}, 5), std::nullopt);
+    EXPECT_EQ(runForStatus(tool, {}, {}, 5), std::nullopt);
+    std::signal(SIGCHLD, previous);
+}
+
 TEST_F(CommandRunnerTest, HostileToolsAreStoppedAndReapedWithoutHoldingTheCaller) {
     struct Case {
         const char* name;

@@ -14,6 +14,8 @@ TEST(Utf8Test, WellFormedTextIsKeptByteForByte) {
         "\xF0\x9F\x98\x80, \xF4\x8F\xBF\xBF, \xEF\xBF\xBD, " + std::string(1, '\0') + "end";
     EXPECT_EQ(decodeUtf8(text), text);
     EXPECT_EQ(decodeUtf8(""), "");
+    EXPECT_TRUE(isWellFormedUtf8(text));
+    EXPECT_TRUE(isWellFormedUtf8(""));
 }
 
 TEST(Utf8Test, IllFormedSequencesBecomeOneReplacementPerMaximalSubpart) {
@@ -44,6 +46,7 @@ TEST(Utf8Test, IllFormedSequencesBecomeOneReplacementPerMaximalSubpart) {
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(decodeUtf8(row.bytes), row.text);
+        EXPECT_FALSE(isWellFormedUtf8(row.bytes));
     }
 }
 

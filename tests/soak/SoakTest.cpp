@@ -8,7 +8,7 @@
 #include "core/platform/CommandRunner.h"
 #include "core/platform/SimulatedSystem.h"
 
-#include "tests/core/CollectorFixture.h"
+#include "tests/soak/InstantMac.h"
 
 #include <gtest/gtest.h>
 
@@ -176,35 +176,11 @@ TEST(Soak, TenThousandToolRunsLeaveNothingBehind) {
 // so every cache expires as it would.
 TEST(Soak, ASimulatedDayOfChecksHoldsMemoryAndDescriptorsSteady) {
     const auto folder = temporaryFolder("soak-day");
-    const auto original = folder / "recorded";
     const auto instant = folder / "instant";
-    fs::copy(fs::path(QUELLIN_SOURCE_DIR) / "examples/macs/mac-mini-ready", original, fs::copy_options::recursive);
-
-    // Learn every tool run of one collection on the example, then give the instant Mac the
-    // same answers from the static stand-in tool.
-    quellin::testing::RecordingSystem recorder(original.string());
-    CollectorCaches learning;
-    Collector(recorder, learning).snapshot();
-    ASSERT_GE(recorder.runs.size(), 12u);
-    fs::create_directories(instant);
-    for (const char* file : {"platform.json", "System", "Library"}) {
-        fs::copy(original / file, instant / file, fs::copy_options::recursive);
-    }
-    const SimulatedSystem example(original.string());
-    for (const auto& run : recorder.runs) {
-        const auto answer = example.run(run.path, run.arguments, run.includeStandardError, run.environment, 10);
-        ASSERT_TRUE(answer.has_value()) << run.path;
-        std::string name = run.path + "@";
-        for (std::size_t i = 0; i < run.arguments.size(); ++i) {
-            name += (i > 0 ? "_" : "") + run.arguments[i];
-        }
-        std::replace(name.begin(), name.end(), ' ', '_');
-        const auto tool = instant / run.path.substr(1);
-        fs::create_directories(tool.parent_path());
-        fs::copy_file(INSTANT_TOOL, tool, fs::copy_options::overwrite_existing);
-        std::ofstream(instant / name.substr(1), std::ios::binary)
-            << (answer->status != 0 ? "#status " + std::to_string(answer->status) + "\n" : "") << answer->output;
-    }
+    // Every tool run of one collection on the example, answered by the static stand-in.
+    const auto learned = quellin::testing::makeInstantMac(
+        fs::path(QUELLIN_SOURCE_DIR) / "examples/macs/mac-mini-ready", instant, INSTANT_TOOL);
+    ASSERT_GE(learned.size(), 12u);
 
     const SimulatedSystem mac(instant.string());
     MemoryPreferenceStore store;
