@@ -1,4 +1,5 @@
 #include "core/Guide.h"
+#include "core/Samples.h"
 
 #include "tests/core/ScopedEnvironment.h"
 
@@ -278,45 +279,14 @@ TEST(GuideBuildTest, SSHUnlockWithoutAnAddressHasNoCard) {
 }
 
 // The four sample scenarios: one Mac on its way from nothing prepared to a trial run.
-Facts sampleBase() {
-    Facts facts;
-    facts.acSleepMinutes = 0;
-    facts.autoRestart = true;
-    facts.fileVaultOn = true;
-    facts.autoLoginSet = false;
-    facts.autoInstallOSUpdates = false;
-    facts.networkUp = true;
-    facts.tailscale = TailscaleState::running("Running", true);
-    facts.screenSharingOn = true;
-    facts.remoteLoginOn = false;
-    facts.diskFreeBytes = 200'000'000'000;
-    facts.isAppleSilicon = true;
-    facts.osMajor = 27;
-    facts.osMinor = 0;
-    facts.wiredNetwork = false;
-    facts.homeRelayFound = false;
-    facts.sshAllowsUser = true;
-    facts.userHasSecureToken = true;
-    facts.authRestartSupported = true;
-    facts.localAddress = "192.168.1.20";
-    return facts;
-}
-
 TEST(GuideBuildTest, SampleScenariosGiveSensibleGuides) {
     const quellin::testing::ScopedTimeZone zone("UTC");
-    const LocalIdentity you{"you", "Mac mini", "192.168.1.20", "192.168.1.0/24"};
+    const LocalIdentity you = Samples::identity();
 
-    auto start = sampleBase();
-    start.osMajor = 26;
-    start.osMinor = 2;
-    const auto partway = sampleBase();
-    auto ready = sampleBase();
-    ready.remoteLoginOn = true;
-    ready.homeRelayFound = true;
-    ready.homeRelayName = "Apple TV";
-    ready.notedCardAddress = "192.168.1.20";
-    auto confirmed = ready;
-    confirmed.rehearsedAt = now;
+    const auto start = *Samples::facts("start", now);
+    const auto partway = *Samples::facts("partway", now);
+    const auto ready = *Samples::facts("ready", now);
+    const auto confirmed = *Samples::facts("confirmed", now);
 
     struct Case {
         const char* name;

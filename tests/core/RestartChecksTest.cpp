@@ -1,4 +1,5 @@
 #include "core/RestartChecks.h"
+#include "core/Samples.h"
 
 #include "tests/core/RestartCheckExpect.h"
 
@@ -81,41 +82,10 @@ TEST(RestartChecks, PresentChecksInTheirFixedOrder) {
 // The four sample scenarios of a Mac on its way to being ready for unlocking over SSH.
 TEST(RestartChecks, SampleScenarios) {
     const ScopedTimeZone utc("UTC");
-    Facts base;
-    base.acSleepMinutes = 0;
-    base.autoRestart = true;
-    base.hasBattery = false;
-    base.sleepDisabled = false;
-    base.fileVaultOn = true;
-    base.autoLoginSet = false;
-    base.autoInstallOSUpdates = false;
-    base.networkUp = true;
-    base.tailscale = TailscaleState::running("Running", true);
-    base.screenSharingOn = true;
-    base.remoteLoginOn = false;
-    base.diskFreeBytes = 200'000'000'000;
-    base.isAppleSilicon = true;
-    base.osMajor = 27;
-    base.osMinor = 0;
-    base.wiredNetwork = false;
-    base.homeRelayFound = false;
-    base.otherWayIn = false;
-    base.sshAllowsUser = true;
-    base.userHasSecureToken = true;
-    base.authRestartSupported = true;
-    base.localAddress = "192.168.1.20";
-
-    auto start = base;
-    start.osMajor = 26;
-    start.osMinor = 2;
-    const auto partway = base;
-    auto ready = base;
-    ready.remoteLoginOn = true;
-    ready.homeRelayFound = true;
-    ready.homeRelayName = "Apple TV";
-    ready.notedCardAddress = "192.168.1.20";
-    auto confirmed = ready;
-    confirmed.rehearsedAt = now;
+    const auto start = *Samples::facts("start", now);
+    const auto partway = *Samples::facts("partway", now);
+    const auto ready = *Samples::facts("ready", now);
+    const auto confirmed = *Samples::facts("confirmed", now);
 
     struct Row {
         const char* name;
