@@ -1,6 +1,8 @@
 #include "core/platform/CommandRunner.h"
 
+#include "core/Files.h"
 #include "core/TextLines.h"
+#include "tests/support/ProcessTable.h"
 
 #include <chrono>
 #include <cmath>
@@ -45,51 +47,11 @@ bool eventually(const std::function<bool()>& condition, double seconds = reaperW
     return true;
 }
 
+using quellin::testing::childrenOfThisProcess;
+using quellin::testing::isDead;
+
 std::string readFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-struct ProcessState {
-    char state;
-    pid_t parent;
-    pid_t group;
-};
-
-// The state letter, parent and process group from /proc/PID/stat; nothing once it is gone.
-std::optional<ProcessState> processState(pid_t pid) {
-    const auto stat = readFile("/proc/" + std::to_string(pid) + "/stat");
-    const auto afterName = stat.rfind(')');
-    if (afterName == std::string::npos)
-        return std::nullopt;
-    std::istringstream fields(stat.substr(afterName + 1));
-    ProcessState state{};
-    fields >> state.state >> state.parent >> state.group;
-    if (!fields)
-        return std::nullopt;
-    return state;
-}
-
-bool isDead(pid_t pid) {
-    const auto state = processState(pid);
-    return !state || state->state == 'Z' || state->state == 'X';
-}
-
-// Children of this process in any state, zombies included.
-std::vector<pid_t> childrenOfThisProcess() {
-    std::vector<pid_t> children;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const auto name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        const auto pid = static_cast<pid_t>(std::stol(name));
-        if (const auto state = processState(pid); state && state->parent == ::getpid()) {
-            children.push_back(pid);
-        }
-    }
-    return children;
+    return readWholeFile(path.string()).value_or("");
 }
 
 std::set<std::string> openDescriptorsOfThisProcess() {

@@ -9,16 +9,15 @@
 #include "core/platform/SimulatedSystem.h"
 
 #include "tests/soak/InstantMac.h"
+#include "tests/support/ProcessTable.h"
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 using namespace quellin;
@@ -26,64 +25,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-// The process ids listed in /proc.
-std::vector<pid_t> processes() {
-    std::vector<pid_t> pids;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const auto name = entry.path().filename().string();
-        if (!name.empty() && std::all_of(name.begin(), name.end(), ::isdigit)) {
-            pids.push_back(static_cast<pid_t>(std::stol(name)));
-        }
-    }
-    return pids;
-}
-
-// Children of this process, in any state (zombies included).
-std::vector<pid_t> ourChildren() {
-    std::vector<pid_t> children;
-    for (const pid_t pid : processes()) {
-        const auto stat = readFile("/proc/" + std::to_string(pid) + "/stat");
-        const auto close = stat.rfind(')');
-        if (close == std::string::npos) {
-            continue;
-        }
-        std::istringstream fields(stat.substr(close + 2));
-        char state = 0;
-        pid_t parent = 0;
-        fields >> state >> parent;
-        if (parent == ::getpid()) {
-            children.push_back(pid);
-        }
-    }
-    return children;
-}
-
-// Live processes whose environment carries `marker` (everything the soak started does).
-std::vector<pid_t> processesMarked(const std::string& marker) {
-    std::vector<pid_t> marked;
-    for (const pid_t pid : processes()) {
-        if (readFile("/proc/" + std::to_string(pid) + "/environ").find(marker) != std::string::npos) {
-            const auto stat = readFile("/proc/" + std::to_string(pid) + "/stat");
-            const auto close = stat.rfind(')');
-            if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z') {
-                marked.push_back(pid);
-            }
-        }
-    }
-    return marked;
-}
-
-std::size_t openDescriptors() {
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{}));
-}
-
 std::size_t residentBytes() {
-    std::istringstream statm(readFile("/proc/self/statm"));
+    std::istringstream statm(quellin::testing::readProcessFile("/proc/self/statm"));
     std::size_t size = 0, resident = 0;
     statm >> size >> resident;
     return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
@@ -111,7 +54,7 @@ fs::path temporaryFolder(const char* name) {
 TEST(Soak, TenThousandToolRunsLeaveNothingBehind) {
     const std::string marker = "QUELLIN_SOAK_MARKER=" + std::to_string(::getpid());
     const std::map<std::string, std::string> environment{{"QUELLIN_SOAK_MARKER", std::to_string(::getpid())}};
-    const auto descriptorsBefore = openDescriptors();
+    const auto descriptorsBefore = quellin::testing::openDescriptorCount();
 
     enum Kind { quick, timeout, grandchild, flood };
     constexpr int runsPerThread = 5000;
@@ -166,10 +109,10 @@ TEST(Soak, TenThousandToolRunsLeaveNothingBehind) {
 
     // Given-up children get their termination grace before the kill and the reaping.
     const double settle = CommandRunner::terminationGraceSeconds + 10;
-    EXPECT_TRUE(eventually([] { return ourChildren().empty(); }, settle)) << ourChildren().size() << " children left";
-    EXPECT_TRUE(eventually([&] { return processesMarked(marker).empty(); }, settle))
-        << processesMarked(marker).size() << " started processes still alive";
-    EXPECT_EQ(openDescriptors(), descriptorsBefore);
+    EXPECT_TRUE(eventually([] { return quellin::testing::childrenOfThisProcess().empty(); }, settle)) << quellin::testing::childrenOfThisProcess().size() << " children left";
+    EXPECT_TRUE(eventually([&] { return quellin::testing::liveProcessesMarked(marker).empty(); }, settle))
+        << quellin::testing::liveProcessesMarked(marker).size() << " started processes still alive";
+    EXPECT_EQ(quellin::testing::openDescriptorCount(), descriptorsBefore);
 }
 
 // One check a minute for a day, on a Mac whose tools answer at once, with the clock moved
@@ -209,7 +152,7 @@ TEST(Soak, ASimulatedDayOfChecksHoldsMemoryAndDescriptorsSteady) {
         }
         if (minute == warmUp) {
             residentAfterWarmUp = residentBytes();
-            descriptorsAfterWarmUp = openDescriptors();
+            descriptorsAfterWarmUp = quellin::testing::openDescriptorCount();
         }
     }
     const auto growth = static_cast<long long>(residentBytes()) - static_cast<long long>(residentAfterWarmUp);
@@ -224,7 +167,7 @@ TEST(Soak, ASimulatedDayOfChecksHoldsMemoryAndDescriptorsSteady) {
 #else
     EXPECT_LE(growth, 1024 * 1024);
 #endif
-    EXPECT_EQ(openDescriptors(), descriptorsAfterWarmUp);
-    EXPECT_TRUE(eventually([] { return ourChildren().empty(); }, 5));
+    EXPECT_EQ(quellin::testing::openDescriptorCount(), descriptorsAfterWarmUp);
+    EXPECT_TRUE(eventually([] { return quellin::testing::childrenOfThisProcess().empty(); }, 5));
     fs::remove_all(folder);
 }
