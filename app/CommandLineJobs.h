@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/CommandLine.h"
-#include "core/Lang.h"
-#include "core/Time.h"
+#include "core/entry/CommandLine.h"
+#include "core/base/Lang.h"
+#include "core/base/Time.h"
 
 #include <functional>
 #include <ostream>

@@ -1,7 +1,7 @@
 #include "app/CommandLineJobs.h"
 
-#include "core/CommandLine.h"
-#include "core/Lang.h"
+#include "core/entry/CommandLine.h"
+#include "core/base/Lang.h"
 
 #include <unistd.h>
 

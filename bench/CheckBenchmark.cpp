@@ -1,5 +1,5 @@
 // One whole check (`quellin::snapshot`, what the application does every minute) against
-// the tools it runs. On an instant Mac (tests/soak/InstantMac.h) every tool answers at once,
+// the tools it runs. On an instant Mac (tests/support/InstantMac.h) every tool answers at once,
 // so what a check adds to its tools is all that is left to see: the command runner around
 // each tool, reading the outputs, the stored answers, evaluating, building the guide.
 //
@@ -16,14 +16,14 @@
 //       one JSON object a line per kind
 
 #include "bench/Measurement.h"
-#include "tests/core/RecordingSystem.h"
-#include "tests/soak/InstantMac.h"
+#include "tests/support/RecordingSystem.h"
+#include "tests/support/InstantMac.h"
 
-#include "core/CollectorCaches.h"
-#include "core/PreferenceStore.h"
-#include "core/Preferences.h"
-#include "core/Product.h"
-#include "core/Snapshot.h"
+#include "core/collect/CollectorCaches.h"
+#include "core/settings/PreferenceStore.h"
+#include "core/settings/Preferences.h"
+#include "core/base/Product.h"
+#include "core/entry/Snapshot.h"
 #include "core/platform/SimulatedSystem.h"
 
 #include <algorithm>

@@ -15,7 +15,7 @@
 // is TailscaleParser::read plus TailscaleParser::relays on text already in memory; the
 // file is copied in once beforehand and that copy is reported on its own.
 
-#include "core/TailscaleParser.h"
+#include "core/parsers/TailscaleParser.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "core/FileVaultParser.h"
+#include "core/parsers/FileVaultParser.h"
 
 #include "fuzz/FuzzCheck.h"
 

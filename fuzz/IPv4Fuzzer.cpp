@@ -1,4 +1,4 @@
-#include "core/IPv4.h"
+#include "core/base/IPv4.h"
 
 #include "fuzz/FuzzCheck.h"
 

@@ -1,4 +1,4 @@
-#include "core/IPv6.h"
+#include "core/base/IPv6.h"
 
 #include "fuzz/FuzzCheck.h"
 

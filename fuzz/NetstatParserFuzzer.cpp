@@ -1,4 +1,4 @@
-#include "core/NetstatParser.h"
+#include "core/parsers/NetstatParser.h"
 
 #include "fuzz/FuzzCheck.h"
 

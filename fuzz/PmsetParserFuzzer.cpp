@@ -1,4 +1,4 @@
-#include "core/PmsetParser.h"
+#include "core/parsers/PmsetParser.h"
 
 #include "fuzz/FuzzCheck.h"
 

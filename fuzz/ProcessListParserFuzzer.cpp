@@ -1,6 +1,6 @@
-#include "core/ProcessListParser.h"
+#include "core/parsers/ProcessListParser.h"
 
-#include "core/TextLines.h"
+#include "core/base/TextLines.h"
 #include "fuzz/FuzzCheck.h"
 
 #include <algorithm>

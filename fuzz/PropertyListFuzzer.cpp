@@ -1,6 +1,6 @@
-#include "core/PropertyList.h"
+#include "core/base/PropertyList.h"
 
-#include "core/Preferences.h"
+#include "core/settings/Preferences.h"
 #include "fuzz/FuzzCheck.h"
 
 #include <algorithm>

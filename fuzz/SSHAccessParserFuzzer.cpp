@@ -1,6 +1,6 @@
-#include "core/SSHAccessParser.h"
+#include "core/parsers/SSHAccessParser.h"
 
-#include "core/TextLines.h"
+#include "core/base/TextLines.h"
 #include "fuzz/FuzzCheck.h"
 
 #include <cstring>

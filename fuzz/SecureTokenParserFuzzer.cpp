@@ -1,4 +1,4 @@
-#include "core/SecureTokenParser.h"
+#include "core/parsers/SecureTokenParser.h"
 
 #include "fuzz/FuzzCheck.h"
 

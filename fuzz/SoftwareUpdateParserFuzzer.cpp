@@ -1,6 +1,6 @@
-#include "core/SoftwareUpdateParser.h"
+#include "core/parsers/SoftwareUpdateParser.h"
 
-#include "core/TextLines.h"
+#include "core/base/TextLines.h"
 #include "fuzz/FuzzCheck.h"
 
 #include <algorithm>

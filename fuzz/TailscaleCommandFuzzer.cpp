@@ -1,7 +1,7 @@
-#include "core/TailscaleCommand.h"
+#include "core/parsers/TailscaleCommand.h"
 
-#include "core/ProcessListParser.h"
-#include "core/TextLines.h"
+#include "core/parsers/ProcessListParser.h"
+#include "core/base/TextLines.h"
 #include "fuzz/FuzzCheck.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "core/TailscaleParser.h"
+#include "core/parsers/TailscaleParser.h"
 
 #include "fuzz/FuzzCheck.h"
 

@@ -1,7 +1,7 @@
-#include "core/TailscaleParser.h"
+#include "core/parsers/TailscaleParser.h"
 
-#include "core/IPv4.h"
-#include "core/IPv6.h"
+#include "core/base/IPv4.h"
+#include "core/base/IPv6.h"
 #include "fuzz/FuzzCheck.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
-#include "core/TailscalePingParser.h"
+#include "core/parsers/TailscalePingParser.h"
 
-#include "core/IPv4.h"
-#include "core/IPv6.h"
-#include "core/TextLines.h"
+#include "core/base/IPv4.h"
+#include "core/base/IPv6.h"
+#include "core/base/TextLines.h"
 #include "fuzz/FuzzCheck.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "core/TimeMachineGuard.h"
+#include "core/restart/TimeMachineGuard.h"
 
 #include "fuzz/FuzzCheck.h"
 

@@ -1,6 +1,6 @@
 #include "core/platform/CommandRunner.h"
 
-#include "core/Utf8.h"
+#include "core/base/Utf8.h"
 #include "core/platform/ChildProcess.h"
 #include "core/platform/ChildReaper.h"
 

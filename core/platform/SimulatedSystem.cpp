@@ -1,6 +1,6 @@
 #include "core/platform/SimulatedSystem.h"
 
-#include "core/Files.h"
+#include "core/base/Files.h"
 #include "core/platform/HostSystem.h"
 
 namespace quellin {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/PropertyList.h"
+#include "core/base/PropertyList.h"
 #include "core/platform/CommandRunner.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "core/Guide.h"
+#include "core/guide/Guide.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/AutostartEntry.h"
+#include "core/settings/AutostartEntry.h"
 
-#include "tests/core/ScopedEnvironment.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/AwayChecks.h"
+#include "core/checks/AwayChecks.h"
 
 #include "tests/core/CheckResultPrinter.h"
 

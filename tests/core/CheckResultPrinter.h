@@ -3,7 +3,7 @@
 // Readable failure messages for check results, and the expected results the evaluator's
 // tests compare against.
 
-#include "core/Report.h"
+#include "core/model/Report.h"
 
 #include <optional>
 #include <ostream>

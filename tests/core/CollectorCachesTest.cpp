@@ -1,10 +1,10 @@
 // How long collections reuse the relay path and the pending-updates listing.
 
-#include "core/CollectorCaches.h"
+#include "core/collect/CollectorCaches.h"
 
 #include "tests/core/CollectorFixture.h"
 
-#include "core/Collector.h"
+#include "core/collect/Collector.h"
 
 #include <gtest/gtest.h>
 

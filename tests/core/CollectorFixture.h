@@ -3,10 +3,10 @@
 // Collector tests: one simulated Mac seen through a recording System, its caches and a
 // moved clock.
 
-#include "tests/core/RecordingSystem.h"
-#include "tests/core/SimulatedMac.h"
+#include "tests/support/RecordingSystem.h"
+#include "tests/support/SimulatedMac.h"
 
-#include "core/Collector.h"
+#include "core/collect/Collector.h"
 
 #include <gtest/gtest.h>
 

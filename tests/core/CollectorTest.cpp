@@ -1,4 +1,4 @@
-#include "core/Collector.h"
+#include "core/collect/Collector.h"
 
 #include "tests/core/CollectorFixture.h"
 

@@ -1,7 +1,7 @@
 #include "core/platform/CommandRunner.h"
 
-#include "core/Files.h"
-#include "core/TextLines.h"
+#include "core/base/Files.h"
+#include "core/base/TextLines.h"
 #include "tests/support/ProcessTable.h"
 
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "core/Evaluator.h"
+#include "core/checks/Evaluator.h"
 
 #include <algorithm>
 #include <chrono>

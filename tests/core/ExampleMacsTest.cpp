@@ -1,6 +1,6 @@
 // The simulated Macs under examples/macs give the facts their README describes.
 
-#include "core/Collector.h"
+#include "core/collect/Collector.h"
 #include "core/platform/SimulatedSystem.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/Facts.h"
+#include "core/model/Facts.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

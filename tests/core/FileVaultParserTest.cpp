@@ -1,6 +1,6 @@
-#include "core/FileVaultParser.h"
+#include "core/parsers/FileVaultParser.h"
 
-#include "tests/core/FixtureFile.h"
+#include "tests/support/FixtureFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "core/Guide.h"
-#include "core/Samples.h"
+#include "core/guide/Guide.h"
+#include "core/entry/Samples.h"
 
-#include "tests/core/ScopedEnvironment.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 

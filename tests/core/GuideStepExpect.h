@@ -2,7 +2,7 @@
 
 // Field-by-field comparison of guide steps, so a failure names the field and shows the text.
 
-#include "core/UnlockGuide.h"
+#include "core/model/UnlockGuide.h"
 
 #include <gtest/gtest.h>
 

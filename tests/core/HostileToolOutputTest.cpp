@@ -2,10 +2,10 @@
 // Windows line ends. A collection must still complete and read them as what they are: no
 // facts, or the facts a line-by-line reading can still find.
 
-#include "core/Collector.h"
+#include "core/collect/Collector.h"
 #include "core/platform/SimulatedSystem.h"
 
-#include "tests/core/SimulatedMac.h"
+#include "tests/support/SimulatedMac.h"
 
 #include <gtest/gtest.h>
 

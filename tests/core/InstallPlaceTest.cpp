@@ -1,4 +1,4 @@
-#include "core/InstallPlace.h"
+#include "core/settings/InstallPlace.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "core/KeyDeposit.h"
+#include "core/restart/KeyDeposit.h"
 
-#include "tests/core/ScriptSandbox.h"
+#include "tests/support/ScriptSandbox.h"
 
-#include "core/TimeMachineGuard.h"
+#include "core/restart/TimeMachineGuard.h"
 
 #include <functional>
 #include <gtest/gtest.h>

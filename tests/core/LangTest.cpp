@@ -1,4 +1,4 @@
-#include "core/Lang.h"
+#include "core/base/Lang.h"
 
 #include <gtest/gtest.h>
 

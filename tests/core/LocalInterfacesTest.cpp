@@ -2,7 +2,7 @@
 
 #include "tests/core/CollectorFixture.h"
 
-#include "core/Collector.h"
+#include "core/collect/Collector.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "core/Guide.h"
-#include "core/LockoutCard.h"
+#include "core/guide/Guide.h"
+#include "core/guide/LockoutCard.h"
 
 #include <gtest/gtest.h>
 

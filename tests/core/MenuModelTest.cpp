@@ -1,4 +1,4 @@
-#include "core/MenuModel.h"
+#include "core/model/MenuModel.h"
 
 #include <gtest/gtest.h>
 

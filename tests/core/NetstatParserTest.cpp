@@ -1,6 +1,6 @@
-#include "core/NetstatParser.h"
+#include "core/parsers/NetstatParser.h"
 
-#include "tests/core/FixtureFile.h"
+#include "tests/support/FixtureFile.h"
 
 #include <gtest/gtest.h>
 

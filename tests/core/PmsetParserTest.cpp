@@ -1,6 +1,6 @@
-#include "core/PmsetParser.h"
+#include "core/parsers/PmsetParser.h"
 
-#include "tests/core/FixtureFile.h"
+#include "tests/support/FixtureFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/PreferenceStore.h"
+#include "core/settings/PreferenceStore.h"
 
-#include "tests/core/ScopedEnvironment.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/Preferences.h"
+#include "core/settings/Preferences.h"
 
 #include <gtest/gtest.h>
 

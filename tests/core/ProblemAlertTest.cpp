@@ -1,4 +1,4 @@
-#include "core/ProblemAlert.h"
+#include "core/alerts/ProblemAlert.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/ProcessListParser.h"
+#include "core/parsers/ProcessListParser.h"
 
-#include "tests/core/FixtureFile.h"
+#include "tests/support/FixtureFile.h"
 
 #include <gtest/gtest.h>
 

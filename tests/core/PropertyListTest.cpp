@@ -1,4 +1,4 @@
-#include "core/PropertyList.h"
+#include "core/base/PropertyList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/ReachabilityChecks.h"
+#include "core/checks/ReachabilityChecks.h"
 
 #include "tests/core/CheckResultPrinter.h"
 

@@ -1,6 +1,6 @@
-#include "core/RestartChecks.h"
+#include "core/checks/RestartChecks.h"
 
-#include "core/Guide.h"
+#include "core/guide/Guide.h"
 #include "tests/core/RestartCheckExpect.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/Report.h"
+#include "core/model/Report.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

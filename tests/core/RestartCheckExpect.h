@@ -3,8 +3,8 @@
 // Shared by the restart-check tests: a fixed clock, a scoped time zone and a field-by-field
 // comparison of results, so a failure names the field and shows the text.
 
-#include "core/Report.h"
-#include "core/Time.h"
+#include "core/model/Report.h"
+#include "core/base/Time.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "core/RestartChecks.h"
-#include "core/Samples.h"
+#include "core/checks/RestartChecks.h"
+#include "core/entry/Samples.h"
 
 #include "tests/core/RestartCheckExpect.h"
 

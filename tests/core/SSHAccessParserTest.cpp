@@ -1,6 +1,6 @@
-#include "core/SSHAccessParser.h"
+#include "core/parsers/SSHAccessParser.h"
 
-#include "tests/core/FixtureFile.h"
+#include "tests/support/FixtureFile.h"
 
 #include <gtest/gtest.h>
 

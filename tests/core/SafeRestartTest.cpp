@@ -1,10 +1,10 @@
-#include "core/SafeRestart.h"
+#include "core/restart/SafeRestart.h"
 
-#include "tests/core/ScriptSandbox.h"
+#include "tests/support/ScriptSandbox.h"
 
-#include "core/JsonCoding.h"
-#include "core/TextLines.h"
-#include "core/TimeMachineGuard.h"
+#include "core/base/JsonCoding.h"
+#include "core/base/TextLines.h"
+#include "core/restart/TimeMachineGuard.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "core/Samples.h"
+#include "core/entry/Samples.h"
 
-#include "tests/core/ScopedEnvironment.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 

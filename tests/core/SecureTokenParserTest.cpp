@@ -1,6 +1,6 @@
-#include "core/SecureTokenParser.h"
+#include "core/parsers/SecureTokenParser.h"
 
-#include "tests/core/FixtureFile.h"
+#include "tests/support/FixtureFile.h"
 
 #include <gtest/gtest.h>
 

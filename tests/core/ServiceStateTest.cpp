@@ -1,4 +1,4 @@
-#include "core/ServiceState.h"
+#include "core/parsers/ServiceState.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,11 +1,11 @@
-#include "core/Collector.h"
-#include "core/CommandOutput.h"
-#include "core/Evaluator.h"
-#include "core/Preferences.h"
-#include "core/Snapshot.h"
+#include "core/collect/Collector.h"
+#include "core/entry/CommandOutput.h"
+#include "core/checks/Evaluator.h"
+#include "core/settings/Preferences.h"
+#include "core/entry/Snapshot.h"
 #include "core/platform/SimulatedSystem.h"
 
-#include "tests/core/SimulatedMac.h"
+#include "tests/support/SimulatedMac.h"
 
 #include <gtest/gtest.h>
 

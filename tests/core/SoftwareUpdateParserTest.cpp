@@ -1,6 +1,6 @@
-#include "core/SoftwareUpdateParser.h"
+#include "core/parsers/SoftwareUpdateParser.h"
 
-#include "tests/core/FixtureFile.h"
+#include "tests/support/FixtureFile.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "core/platform/SimulatedPlatform.h"
 #include "core/platform/SimulatedSystem.h"
 
-#include "tests/core/ScopedEnvironment.h"
-#include "tests/core/SimulatedMac.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/SimulatedMac.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/TailscaleCommand.h"
+#include "core/parsers/TailscaleCommand.h"
 
-#include "tests/core/FixtureFile.h"
+#include "tests/support/FixtureFile.h"
 
 #include <gtest/gtest.h>
 

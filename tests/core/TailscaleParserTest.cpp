@@ -1,6 +1,6 @@
-#include "core/TailscaleParser.h"
+#include "core/parsers/TailscaleParser.h"
 
-#include "tests/core/FixtureFile.h"
+#include "tests/support/FixtureFile.h"
 
 #include <gtest/gtest.h>
 

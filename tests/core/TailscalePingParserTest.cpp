@@ -1,6 +1,6 @@
-#include "core/TailscalePingParser.h"
+#include "core/parsers/TailscalePingParser.h"
 
-#include "tests/core/FixtureFile.h"
+#include "tests/support/FixtureFile.h"
 
 #include <gtest/gtest.h>
 

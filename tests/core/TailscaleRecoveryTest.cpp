@@ -1,6 +1,6 @@
-#include "core/TailscaleRecovery.h"
+#include "core/alerts/TailscaleRecovery.h"
 
-#include "tests/core/ScopedEnvironment.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/TextLines.h"
+#include "core/base/TextLines.h"
 
 #include <gtest/gtest.h>
 

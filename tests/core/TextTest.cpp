@@ -1,7 +1,7 @@
-#include "core/Product.h"
-#include "core/Text.h"
+#include "core/base/Product.h"
+#include "core/model/Text.h"
 
-#include "tests/core/ScopedEnvironment.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 

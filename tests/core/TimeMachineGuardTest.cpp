@@ -1,8 +1,8 @@
-#include "core/TimeMachineGuard.h"
+#include "core/restart/TimeMachineGuard.h"
 
-#include "tests/core/ScriptSandbox.h"
+#include "tests/support/ScriptSandbox.h"
 
-#include "core/TextLines.h"
+#include "core/base/TextLines.h"
 
 #include <algorithm>
 #include <functional>

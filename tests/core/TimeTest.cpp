@@ -1,4 +1,4 @@
-#include "core/Time.h"
+#include "core/base/Time.h"
 
 #include <gtest/gtest.h>
 

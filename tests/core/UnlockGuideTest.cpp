@@ -1,4 +1,4 @@
-#include "core/UnlockGuide.h"
+#include "core/model/UnlockGuide.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

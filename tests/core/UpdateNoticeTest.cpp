@@ -1,4 +1,4 @@
-#include "core/UpdateNotice.h"
+#include "core/alerts/UpdateNotice.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // day of checks once a minute. Nothing may be left behind: no zombie, no stray process, no
 // descriptor, no growing memory.
 
-#include "core/CollectorCaches.h"
-#include "core/Preferences.h"
-#include "core/Snapshot.h"
+#include "core/collect/CollectorCaches.h"
+#include "core/settings/Preferences.h"
+#include "core/entry/Snapshot.h"
 #include "core/platform/CommandRunner.h"
 #include "core/platform/SimulatedSystem.h"
 
-#include "tests/soak/InstantMac.h"
+#include "tests/support/InstantMac.h"
 #include "tests/support/ProcessTable.h"
 
 #include <gtest/gtest.h>

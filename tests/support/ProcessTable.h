@@ -4,7 +4,7 @@
 // one that exits between listing and reading, or in the middle of a read, is simply not
 // there any more, never an error.
 
-#include "core/Files.h"
+#include "core/base/Files.h"
 
 #include <sys/types.h>
 #include <unistd.h>

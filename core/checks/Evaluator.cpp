@@ -1,0 +1,50 @@
+#include "core/checks/Evaluator.h"
+
+#include "core/checks/AwayChecks.h"
+#include "core/checks/ReachabilityChecks.h"
+#include "core/checks/RestartChecks.h"
+
+#include <utility>
+
+namespace quellin::Evaluator {
+
+std::vector<CheckResult> evaluate(const Facts& facts, Lang lang, Time now) {
+    std::vector<CheckResult> results;
+    const auto append = [&results](std::optional<CheckResult> outcome) {
+        if (outcome) {
+            results.push_back(std::move(*outcome));
+        }
+    };
+
+    // Reachable right now?
+    append(ReachabilityChecks::sleep(facts, lang));
+    append(ReachabilityChecks::lid(facts, lang));
+    append(ReachabilityChecks::network(facts, lang));
+    append(ReachabilityChecks::tailscale(facts, lang));
+    append(ReachabilityChecks::door(facts, lang));
+
+    // Can you get back in after a restart?
+    for (auto& restart : restartChecks(facts, lang, now)) {
+        results.push_back(std::move(restart));
+    }
+
+    // Other things that could cut it off.
+    append(AwayChecks::tailscaleKey(facts, lang, now));
+    append(AwayChecks::disk(facts, lang));
+
+    return results;
+}
+
+CheckResult result(CheckID id, Level level, std::string title, std::string detail,
+                   std::optional<std::string> fix, std::optional<std::string> settingsURL) {
+    return CheckResult{id,
+                       groupOf(id),
+                       level,
+                       std::move(title),
+                       std::move(detail),
+                       std::move(fix),
+                       std::move(settingsURL),
+                       {}};
+}
+
+} // namespace quellin::Evaluator

@@ -1,0 +1,63 @@
+#include "core/entry/CommandOutput.h"
+
+#include "core/restart/KeyDeposit.h"
+#include "core/model/MenuModel.h"
+#include "core/base/Product.h"
+
+namespace quellin::CommandOutput {
+
+namespace {
+
+// Each printed piece ends with a line break, as one print call per line would.
+std::string printed(std::initializer_list<std::string> pieces) {
+    std::string text;
+    for (const auto& piece : pieces) {
+        text += piece;
+        text += '\n';
+    }
+    return text;
+}
+
+std::string offer(SafeRestart::Availability availability, const std::string& headline,
+                  const std::string& explanation, const std::string& script) {
+    std::string first = "[";
+    first.append(rawValue(availability)).append("] ").append(headline);
+    return printed({first, "", explanation, "", "---- script ----", script});
+}
+
+} // namespace
+
+std::string menu(const Snapshot& snapshot, const CheckIDSet& accepted, int osMajor, int osMinor, Lang lang) {
+    return printed({MenuModel::describe(MenuModel::rows(snapshot.report, accepted, lang), lang), "",
+                    VerifiedOn::line(osMajor, osMinor, lang)});
+}
+
+std::string safeRestart(const Snapshot& snapshot, Lang lang) {
+    const auto availability = snapshot.safeRestart;
+    return offer(availability, SafeRestart::headline(availability, lang),
+                 SafeRestart::explanation(availability, snapshot.userName, snapshot.guide, lang),
+                 SafeRestart::script(lang));
+}
+
+std::string keyDeposit(const Snapshot& snapshot, Lang lang) {
+    const auto availability = snapshot.safeRestart;
+    return offer(availability, KeyDeposit::headline(availability, lang),
+                 KeyDeposit::explanation(availability, snapshot.userName, lang), KeyDeposit::script(lang));
+}
+
+std::string updates(const Snapshot& snapshot) {
+    if (!snapshot.pendingUpdates) {
+        return "unknown\n";
+    }
+    if (snapshot.pendingUpdates->empty()) {
+        return "none\n";
+    }
+    std::string text;
+    for (const auto& update : *snapshot.pendingUpdates) {
+        text += (update.restarts ? "restart" : "no restart");
+        text += '\t' + update.title + '\t' + update.version.value_or("?") + '\t' + update.label + '\n';
+    }
+    return text;
+}
+
+} // namespace quellin::CommandOutput

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/base/Lang.h"
+#include "core/model/Report.h"
+#include "core/entry/Snapshot.h"
+
+#include <optional>
+#include <string>
+
+/// What the printing flags of the command line write to standard output, as pure functions
+/// of one check's snapshot.
+namespace quellin::CommandOutput {
+
+/// The menu rows as text, an empty line, then the verified-on line for the running macOS.
+std::string menu(const Snapshot& snapshot, const CheckIDSet& accepted, int osMajor, int osMinor, Lang lang);
+
+/// The safe-restart offer: headline with its availability, explanation, then the script.
+std::string safeRestart(const Snapshot& snapshot, Lang lang);
+
+/// The key-deposit offer in the same shape.
+std::string keyDeposit(const Snapshot& snapshot, Lang lang);
+
+/// The pending updates, one tab-separated line each, "none" for an empty list, or "unknown"
+/// when the list was unavailable.
+std::string updates(const Snapshot& snapshot);
+
+} // namespace quellin::CommandOutput

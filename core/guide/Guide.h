@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/model/Facts.h"
+#include "core/base/Lang.h"
+#include "core/base/Time.h"
+#include "core/model/UnlockGuide.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// The unlock guide: where a restart leaves this Mac and what must be in place to get back
+/// in. Pure functions over the facts; the language picks every text.
+namespace quellin::Guide {
+
+/// The relay step warns about the relay's Tailscale key when fewer whole days than this
+/// remain.
+inline constexpr int relayKeyWarningDays = 30;
+
+/// `name` between corner brackets 「」 in Japanese, between straight double quotation marks
+/// in English; nothing else is added.
+std::string quoted(std::string_view name, Lang lang);
+
+/// Exactly three steps, in this order: remote login, network at the password screen, a way
+/// onto the home network. The guide passes this Mac's identity; the restart check passes
+/// none. `now` is used only for the days left on the relay's key.
+std::vector<GuideStep> steps(const Facts& facts, const std::optional<LocalIdentity>& identity,
+                             Lang lang, Time now);
+
+/// The whole guide. The situation follows from FileVault, automatic login and whether this
+/// Mac can be unlocked over SSH; only `sshUnlock` carries steps, rehearsal, card and card
+/// address, `loginWindow` and `sshUnlock` the after-unlock note, `cannotUnlock` and
+/// `sshUnlock` the alternatives. `loginScreenApps` is set in every situation. `now` is used
+/// only for the days left on the relay's key.
+UnlockGuide build(const Facts& facts, const std::optional<LocalIdentity>& identity, Lang lang,
+                  Time now);
+
+/// The lockout card the owner carries: 28 lines (29 when the connect line continues) joined
+/// with line feeds, none after the last. Absent when this Mac's address is unknown.
+std::optional<std::string> card(const Facts& facts, const std::optional<LocalIdentity>& identity,
+                                Lang lang);
+
+/// The six instructions of a trial run at home. Only the second carries a command, the
+/// short `ssh` command, and only when this Mac's address is known.
+std::vector<GuideInstruction> rehearsal(const Facts& facts,
+                                        const std::optional<LocalIdentity>& identity, Lang lang);
+
+/// Five ways to cope when the preparation cannot be made, in a fixed order.
+std::vector<std::string> alternatives(Lang lang);
+
+/// How to reach the desktop once the disk is unlocked. Offers the Sharing settings when
+/// there is no sure way.
+GuideNote afterUnlockNote(const Facts& facts, const std::optional<LocalIdentity>& identity,
+                          Lang lang);
+
+/// The guide as plain text, in the order the guide window shows it; lines joined with line
+/// feeds, none after the last. The language picks only the section titles.
+std::string render(const UnlockGuide& guide, Lang lang);
+
+} // namespace quellin::Guide

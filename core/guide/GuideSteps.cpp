@@ -1,0 +1,18 @@
+#include "core/guide/GuideSteps.h"
+
+#include "core/guide/Guide.h"
+
+namespace quellin::Guide {
+
+std::string quoted(std::string_view name, Lang lang) {
+    const std::string text(name);
+    return lang == Lang::ja ? "「" + text + "」" : "\"" + text + "\"";
+}
+
+std::vector<GuideStep> steps(const Facts& facts, const std::optional<LocalIdentity>& identity,
+                             Lang lang, Time now) {
+    return {remoteLoginStep(facts, identity, lang), networkStep(facts, identity, lang),
+            relayStep(facts, identity, lang, now)};
+}
+
+} // namespace quellin::Guide

@@ -1,0 +1,38 @@
+#pragma once
+
+// The three preparation steps one by one; `Guide::steps` (core/guide/Guide.h) puts them together.
+
+#include "core/model/Facts.h"
+#include "core/base/Lang.h"
+#include "core/base/Time.h"
+#include "core/model/UnlockGuide.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quellin::Guide {
+
+/// An instruction without a command, as most are.
+inline GuideInstruction instruction(std::string text) {
+    return GuideInstruction{std::move(text), std::nullopt};
+}
+
+/// The Sharing pane of System Settings, opened by the remote-login step and by the note on
+/// getting to the desktop after unlocking.
+inline constexpr std::string_view sharingSettingsURL =
+    "x-apple.systempreferences:com.apple.Sharing-Settings.extension";
+std::string sharingSettingsLabel(Lang lang);
+
+/// Remote Login (SSH) is on and accepts this user, who can unlock the disk.
+GuideStep remoteLoginStep(const Facts& facts, const std::optional<LocalIdentity>& identity, Lang lang);
+
+/// This Mac is on the network while it waits at the password screen.
+GuideStep networkStep(const Facts& facts, const std::optional<LocalIdentity>& identity, Lang lang);
+
+/// Something at home, or the owner's own way in, lets traffic from outside reach the home
+/// network before this Mac's own Tailscale runs.
+GuideStep relayStep(const Facts& facts, const std::optional<LocalIdentity>& identity, Lang lang,
+                    Time now);
+
+} // namespace quellin::Guide

@@ -1,0 +1,44 @@
+#pragma once
+
+// The offer to leave the disk key for one later restart (`fdesetup authrestart
+// -delayminutes -1`): its texts, the Terminal script and the rule for a key still waiting.
+
+#include "core/base/Lang.h"
+#include "core/restart/SafeRestart.h"
+#include "core/base/Time.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quellin::KeyDeposit {
+
+/// What "Copy Command" copies and the explanation shows.
+inline constexpr std::string_view command = "sudo fdesetup authrestart -delayminutes -1";
+
+/// The defaults key, in the product's own domain, where the script records when the key was
+/// left: whole seconds since 1970, as an integer.
+inline constexpr std::string_view preferenceKey = "keyDepositedAt";
+
+/// The menu item's title.
+std::string menuTitle(Lang lang);
+
+/// A key left after the last start-up still waits for the next restart: true exactly when
+/// both times are known and `depositedAt` is strictly later than `bootedAt`.
+bool isHeld(const std::optional<Time>& depositedAt, const std::optional<Time>& bootedAt);
+
+/// The confirmation dialog's message text; the safe restart's for every availability but
+/// `available`.
+std::string headline(SafeRestart::Availability availability, Lang lang);
+
+/// The confirmation dialog's informative text. `notNeeded` and `unsupported` read as the
+/// safe restart's; `userName` (an empty name counts as none) is used only when `available`.
+std::string explanation(SafeRestart::Availability availability,
+                        const std::optional<std::string>& userName, Lang lang);
+
+/// The complete zsh script Terminal runs: 45 lines, the last one empty. It stops a running
+/// backup first (or gives up with status 1), leaves the key, and only when that succeeded
+/// records the time under `preferenceKey`. It exits with the command's status.
+std::string script(Lang lang);
+
+} // namespace quellin::KeyDeposit

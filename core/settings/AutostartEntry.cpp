@@ -1,0 +1,95 @@
+#include "core/settings/AutostartEntry.h"
+
+#include "core/base/Files.h"
+#include "core/base/Product.h"
+#include "core/base/TextLines.h"
+#include "core/base/UserFolders.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace quellin::AutostartEntry {
+
+std::string_view statusWord(Status status) {
+    switch (status) {
+    case Status::notRegistered:
+        return "not registered";
+    case Status::enabled:
+        return "enabled";
+    }
+    return "not registered";
+}
+
+std::string defaultPath() {
+    return configFolder() + "/autostart/" + std::string(Product::identifier) + ".desktop";
+}
+
+std::string execArgument(std::string_view argument) {
+    // Inside double quotes the Exec rules reserve " ` $ and \ (escaped with a backslash)
+    // and % (doubled); the value as a whole then escapes every backslash once more.
+    std::string quoted = "\"";
+    for (const char c : argument) {
+        switch (c) {
+        case '"':
+        case '`':
+        case '$':
+            quoted += "\\\\";
+            quoted += c;
+            break;
+        case '\\':
+            quoted += "\\\\\\\\";
+            break;
+        case '%':
+            quoted += "%%";
+            break;
+        case '\n':
+            quoted += "\\n";
+            break;
+        default:
+            quoted += c;
+        }
+    }
+    return quoted + "\"";
+}
+
+std::string desktopEntry(std::string_view executablePath) {
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=" + std::string(Product::name) + "\n"
+           "Exec=" + execArgument(executablePath) + "\n"
+           "Terminal=false\n"
+           "X-GNOME-Autostart-enabled=true\n";
+}
+
+Status status(const std::string& entryPath) {
+    const auto entry = readWholeFile(entryPath, 1u << 20);
+    if (!entry) {
+        return Status::notRegistered;
+    }
+    for (const auto line : lines(*entry)) {
+        if (fullyTrimmed(line) == "Hidden=true") {
+            return Status::notRegistered;
+        }
+    }
+    return Status::enabled;
+}
+
+std::optional<std::string> set(bool on, const std::string& entryPath, std::string_view executablePath) {
+    if (!on) {
+        if (::unlink(entryPath.c_str()) != 0 && errno != ENOENT) {
+            return std::string(std::strerror(errno));
+        }
+        return std::nullopt;
+    }
+    if (!makeFolders(parentFolder(entryPath))) {
+        return "could not create " + parentFolder(entryPath);
+    }
+    if (!replaceFileAtomically(entryPath, desktopEntry(executablePath))) {
+        return "could not write " + entryPath;
+    }
+    return std::nullopt;
+}
+
+} // namespace quellin::AutostartEntry

@@ -1,0 +1,169 @@
+#include "core/settings/Preferences.h"
+
+#include "core/base/Product.h"
+
+#include <algorithm>
+
+namespace quellin {
+
+static_assert(Preferences::domain == Product::identifier);
+
+namespace {
+
+std::optional<PlistValue> textValue(const std::optional<std::string>& value) {
+    return value ? std::optional<PlistValue>(PlistValue{*value}) : std::nullopt;
+}
+
+std::optional<PlistValue> dateValue(const std::optional<Time>& value) {
+    return value ? std::optional<PlistValue>(PlistValue{*value}) : std::nullopt;
+}
+
+} // namespace
+
+bool Preferences::flag(std::string_view key) const {
+    const auto value = m_store.value(key);
+    const bool* flag = value ? value->as<bool>() : nullptr;
+    return flag != nullptr && *flag;
+}
+
+std::optional<std::string> Preferences::text(std::string_view key) const {
+    const auto value = m_store.value(key);
+    const auto* text = value ? value->as<std::string>() : nullptr;
+    return text != nullptr ? std::optional<std::string>(*text) : std::nullopt;
+}
+
+std::optional<Time> Preferences::date(std::string_view key) const {
+    const auto value = m_store.value(key);
+    const auto* date = value ? value->as<Time>() : nullptr;
+    return date != nullptr ? std::optional<Time>(*date) : std::nullopt;
+}
+
+CheckIDSet Preferences::checkIDs(std::string_view key) const {
+    CheckIDSet ids;
+    const auto value = m_store.value(key);
+    const auto* list = value ? value->as<PlistArray>() : nullptr;
+    if (list == nullptr) {
+        return ids;
+    }
+    for (const auto& item : *list) {
+        if (const auto* name = item.as<std::string>()) {
+            if (const auto id = parseCheckID(*name)) {
+                ids.insert(*id);
+            }
+        }
+    }
+    return ids;
+}
+
+bool Preferences::setCheckIDs(std::string_view key, const CheckIDSet& value) {
+    std::vector<std::string> names;
+    for (const auto id : value) {
+        names.emplace_back(rawValue(id));
+    }
+    std::sort(names.begin(), names.end());
+    PlistArray list;
+    for (auto& name : names) {
+        list.push_back(PlistValue{std::move(name)});
+    }
+    return m_store.setValue(key, PlistValue{std::move(list)});
+}
+
+bool Preferences::otherWayIn() const {
+    return flag("otherWayIn");
+}
+
+bool Preferences::setOtherWayIn(bool value) {
+    return m_store.setValue("otherWayIn", PlistValue{value});
+}
+
+std::optional<std::string> Preferences::cardAddress() const {
+    return text("cardAddress");
+}
+
+bool Preferences::setCardAddress(const std::optional<std::string>& value) {
+    return m_store.setValue("cardAddress", textValue(value));
+}
+
+std::optional<Time> Preferences::rehearsedAt() const {
+    return date("rehearsedAt");
+}
+
+bool Preferences::setRehearsedAt(const std::optional<Time>& value) {
+    return m_store.setValue("rehearsedAt", dateValue(value));
+}
+
+std::optional<Time> Preferences::keyDepositedAt() const {
+    const auto value = m_store.value("keyDepositedAt");
+    if (!value) {
+        return std::nullopt;
+    }
+    if (const auto* seconds = value->as<std::int64_t>(); seconds != nullptr && *seconds > 0) {
+        return timeFromUnixSeconds(static_cast<double>(*seconds));
+    }
+    if (const auto* seconds = value->as<double>(); seconds != nullptr && *seconds > 0 && *seconds < 1e15) {
+        return timeFromUnixSeconds(*seconds);
+    }
+    return std::nullopt;
+}
+
+bool Preferences::notifyProblems() const {
+    return flag("notifyProblems");
+}
+
+bool Preferences::setNotifyProblems(bool value) {
+    return m_store.setValue("notifyProblems", PlistValue{value});
+}
+
+std::optional<std::string> Preferences::announcedUpdate() const {
+    return text("announcedUpdate");
+}
+
+bool Preferences::setAnnouncedUpdate(const std::optional<std::string>& value) {
+    return m_store.setValue("announcedUpdate", textValue(value));
+}
+
+bool Preferences::restartTailscale() const {
+    return flag("restartTailscale");
+}
+
+bool Preferences::setRestartTailscale(bool value) {
+    return m_store.setValue("restartTailscale", PlistValue{value});
+}
+
+std::optional<Preferences::TailscaleRecoveryRecord> Preferences::lastTailscaleRecovery() const {
+    const auto name = text("lastTailscaleRecoveryAction");
+    const auto action = name ? TailscaleRecovery::parseAction(*name) : std::nullopt;
+    const auto at = date("lastTailscaleRecoveryAt");
+    if (!action || !at) {
+        return std::nullopt;
+    }
+    return TailscaleRecoveryRecord{*action, *at};
+}
+
+bool Preferences::setLastTailscaleRecovery(const std::optional<TailscaleRecoveryRecord>& value) {
+    if (!value) {
+        const bool actionRemoved = m_store.setValue("lastTailscaleRecoveryAction", std::nullopt);
+        return m_store.setValue("lastTailscaleRecoveryAt", std::nullopt) && actionRemoved;
+    }
+    const bool actionStored =
+        m_store.setValue("lastTailscaleRecoveryAction", PlistValue{std::string(TailscaleRecovery::rawValue(value->action))});
+    return m_store.setValue("lastTailscaleRecoveryAt", PlistValue{value->at}) && actionStored;
+}
+
+CheckIDSet Preferences::announcedProblems() const {
+    return checkIDs("announcedProblems");
+}
+
+bool Preferences::setAnnouncedProblems(const CheckIDSet& value) {
+    return setCheckIDs("announcedProblems", value);
+}
+
+CheckIDSet Preferences::acceptedWarnings() const {
+    return checkIDs("acceptedWarnings");
+}
+
+bool Preferences::setAcceptedWarnings(const CheckIDSet& value) {
+    return setCheckIDs("acceptedWarnings", value);
+}
+
+} // namespace quellin
