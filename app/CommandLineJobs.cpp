@@ -1,16 +1,16 @@
 #include "app/CommandLineJobs.h"
 
-#include "core/settings/AutostartEntry.h"
+#include "core/base/Product.h"
+#include "core/base/TextLines.h"
 #include "core/collect/CollectorCaches.h"
 #include "core/entry/CommandOutput.h"
+#include "core/entry/Samples.h"
+#include "core/entry/Snapshot.h"
+#include "core/platform/System.h"
+#include "core/settings/AutostartEntry.h"
 #include "core/settings/InstallPlace.h"
 #include "core/settings/PreferenceStore.h"
 #include "core/settings/Preferences.h"
-#include "core/base/Product.h"
-#include "core/entry/Samples.h"
-#include "core/entry/Snapshot.h"
-#include "core/base/TextLines.h"
-#include "core/platform/System.h"
 
 namespace quellin {
 
@@ -20,7 +20,8 @@ using namespace CommandLine;
 
 // The windows, the status icon and their off-screen renderings belong to the menu-bar
 // application, which this program does not include yet; say so rather than pretend.
-constexpr const char* withoutApplication = "needs the menu-bar application, which this build does not include";
+constexpr const char* withoutApplication =
+    "needs the menu-bar application, which this build does not include";
 
 // One check of the machine (or the simulated Mac) with the user's stored preferences.
 struct LiveCheck {
@@ -37,15 +38,16 @@ struct JobRunner {
     const JobContext& context;
 
     Snapshot check(const LiveCheck& live = LiveCheck{}) const {
-        return snapshot(*live.system, live.preferences, CollectorCaches::shared(), context.lang, context.now());
+        return snapshot(*live.system, live.preferences, CollectorCaches::shared(), context.lang,
+                        context.now());
     }
 
     int operator()(const PrintMenu&) const {
         const LiveCheck live;
         const auto taken = check(live);
         const auto os = live.system->osVersion();
-        context.out << CommandOutput::menu(taken, live.preferences.acceptedWarnings(), os.major, os.minor,
-                                           context.lang);
+        context.out << CommandOutput::menu(taken, live.preferences.acceptedWarnings(), os.major,
+                                           os.minor, context.lang);
         return 0;
     }
     int operator()(const PrintSafeRestart&) const {
@@ -86,7 +88,8 @@ struct JobRunner {
                 return 1;
             }
         }
-        context.out << "login item: " << AutostartEntry::statusWord(AutostartEntry::status(entry)) << "\n";
+        context.out << "login item: " << AutostartEntry::statusWord(AutostartEntry::status(entry))
+                    << "\n";
         return 0;
     }
     int operator()(const SnapshotGuide& job) const {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/entry/CommandLine.h"
 #include "core/base/Lang.h"
 #include "core/base/Time.h"
+#include "core/entry/CommandLine.h"
 
 #include <functional>
 #include <ostream>

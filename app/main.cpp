@@ -1,20 +1,19 @@
 #include "app/CommandLineJobs.h"
-
-#include "core/entry/CommandLine.h"
 #include "core/base/Lang.h"
-
-#include <unistd.h>
+#include "core/entry/CommandLine.h"
 
 #include <chrono>
 #include <climits>
 #include <iostream>
+#include <unistd.h>
 
 namespace {
 
 std::string executablePath(const char* argument0) {
     char path[PATH_MAX];
     const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string(argument0 ? argument0 : "");
+    return length > 0 ? std::string(path, static_cast<std::size_t>(length))
+                      : std::string(argument0 ? argument0 : "");
 }
 
 } // namespace

@@ -16,15 +16,14 @@
 //       one JSON object a line per kind
 
 #include "bench/Measurement.h"
-#include "tests/support/RecordingSystem.h"
-#include "tests/support/InstantMac.h"
-
-#include "core/collect/CollectorCaches.h"
-#include "core/settings/PreferenceStore.h"
-#include "core/settings/Preferences.h"
 #include "core/base/Product.h"
+#include "core/collect/CollectorCaches.h"
 #include "core/entry/Snapshot.h"
 #include "core/platform/SimulatedSystem.h"
+#include "core/settings/PreferenceStore.h"
+#include "core/settings/Preferences.h"
+#include "tests/support/InstantMac.h"
+#include "tests/support/RecordingSystem.h"
 
 #include <algorithm>
 #include <cerrno>

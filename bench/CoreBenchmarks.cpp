@@ -1,24 +1,24 @@
 // Benchmarks of the pure core: every tool-output reader on captured output, the evaluator
-// on realistic facts, the texts built from its report, and the unlock guide. One check pays for each of these
-// once a minute, so their cost is what the owner's Mac spends on the product itself.
+// on realistic facts, the texts built from its report, and the unlock guide. One check pays for
+// each of these once a minute, so their cost is what the owner's Mac spends on the product itself.
 
+#include "core/base/PropertyList.h"
+#include "core/base/TextLines.h"
 #include "core/checks/Evaluator.h"
-#include "core/parsers/FileVaultParser.h"
+#include "core/entry/Samples.h"
 #include "core/guide/Guide.h"
 #include "core/model/MenuModel.h"
+#include "core/model/Text.h"
+#include "core/parsers/FileVaultParser.h"
 #include "core/parsers/NetstatParser.h"
 #include "core/parsers/PmsetParser.h"
 #include "core/parsers/ProcessListParser.h"
-#include "core/base/PropertyList.h"
 #include "core/parsers/SSHAccessParser.h"
-#include "core/entry/Samples.h"
 #include "core/parsers/SecureTokenParser.h"
 #include "core/parsers/SoftwareUpdateParser.h"
 #include "core/parsers/TailscaleCommand.h"
 #include "core/parsers/TailscaleParser.h"
 #include "core/parsers/TailscalePingParser.h"
-#include "core/model/Text.h"
-#include "core/base/TextLines.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

@@ -1,5 +1,4 @@
 #include "core/parsers/FileVaultParser.h"
-
 #include "fuzz/FuzzCheck.h"
 
 using namespace quellin;

@@ -22,5 +22,5 @@ inline std::string_view text(const std::uint8_t* data, std::size_t size) {
 
 } // namespace quellin::fuzz
 
-#define FUZZ_CHECK(condition)                                                                    \
+#define FUZZ_CHECK(condition)                                                                      \
     ((condition) ? static_cast<void>(0) : ::quellin::fuzz::broken(#condition, __FILE__, __LINE__))

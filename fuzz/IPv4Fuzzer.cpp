@@ -1,5 +1,4 @@
 #include "core/base/IPv4.h"
-
 #include "fuzz/FuzzCheck.h"
 
 #include <cstring>

@@ -1,9 +1,7 @@
 #include "core/base/IPv6.h"
-
 #include "fuzz/FuzzCheck.h"
 
 #include <arpa/inet.h>
-
 #include <array>
 #include <string>
 

@@ -1,5 +1,4 @@
 #include "core/parsers/PmsetParser.h"
-
 #include "fuzz/FuzzCheck.h"
 
 using namespace quellin;

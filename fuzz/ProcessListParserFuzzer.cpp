@@ -1,6 +1,5 @@
-#include "core/parsers/ProcessListParser.h"
-
 #include "core/base/TextLines.h"
+#include "core/parsers/ProcessListParser.h"
 #include "fuzz/FuzzCheck.h"
 
 #include <algorithm>
@@ -25,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(std::adjacent_find(apps.begin(), apps.end(), std::greater_equal<>()) == apps.end());
     const auto& hosts = ProcessListParser::remoteDesktopHosts();
     for (const auto& app : apps) {
-        FUZZ_CHECK(
-            std::any_of(hosts.begin(), hosts.end(), [&](const auto& row) { return row.second == app; }));
+        FUZZ_CHECK(std::any_of(hosts.begin(), hosts.end(),
+                               [&](const auto& row) { return row.second == app; }));
     }
 
     for (const auto line : lines(output)) {

@@ -1,5 +1,4 @@
 #include "core/base/PropertyList.h"
-
 #include "core/settings/Preferences.h"
 #include "fuzz/FuzzCheck.h"
 

@@ -1,6 +1,5 @@
-#include "core/parsers/SSHAccessParser.h"
-
 #include "core/base/TextLines.h"
+#include "core/parsers/SSHAccessParser.h"
 #include "fuzz/FuzzCheck.h"
 
 #include <cstring>
@@ -23,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         // Only a missing access group (status 64 or "not found") lets a vague answer through.
         FUZZ_CHECK(allows != false);
-        FUZZ_CHECK(allows.has_value() == (status == 64 || answer.find("not found") != std::string::npos));
+        FUZZ_CHECK(allows.has_value() ==
+                   (status == 64 || answer.find("not found") != std::string::npos));
     }
     return 0;
 }

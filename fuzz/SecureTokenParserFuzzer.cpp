@@ -1,5 +1,4 @@
 #include "core/parsers/SecureTokenParser.h"
-
 #include "fuzz/FuzzCheck.h"
 
 using namespace quellin;

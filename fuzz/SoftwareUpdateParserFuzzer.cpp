@@ -1,6 +1,5 @@
-#include "core/parsers/SoftwareUpdateParser.h"
-
 #include "core/base/TextLines.h"
+#include "core/parsers/SoftwareUpdateParser.h"
 #include "fuzz/FuzzCheck.h"
 
 #include <algorithm>
@@ -25,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(static_cast<std::ptrdiff_t>(updates->size()) <= labelLines);
     for (const auto& update : *updates) {
         FUZZ_CHECK(update.label == whitespaceTrimmed(update.label));
-        FUZZ_CHECK(update.label.find('\n') == std::string::npos && update.title.find('\n') == std::string::npos);
+        FUZZ_CHECK(update.label.find('\n') == std::string::npos &&
+                   update.title.find('\n') == std::string::npos);
         FUZZ_CHECK(!update.version || !update.version->empty());
         // A newer system is an upgrade from every older one too.
         FUZZ_CHECK(!update.isMajorUpgrade(27) || update.isMajorUpgrade(26));

@@ -1,7 +1,6 @@
-#include "core/parsers/TailscaleCommand.h"
-
-#include "core/parsers/ProcessListParser.h"
 #include "core/base/TextLines.h"
+#include "core/parsers/ProcessListParser.h"
+#include "core/parsers/TailscaleCommand.h"
 #include "fuzz/FuzzCheck.h"
 
 #include <algorithm>
@@ -20,15 +19,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto line : all) {
         const auto open = line.find('(');
         const auto close = open == std::string_view::npos ? open : line.find(')', open + 1);
-        if (line.find("io.tailscale.ipn.") != std::string_view::npos && close != std::string_view::npos) {
+        if (line.find("io.tailscale.ipn.") != std::string_view::npos &&
+            close != std::string_view::npos) {
             statusWords.push_back(line.substr(open + 1, close - open - 1));
         }
     }
     const auto link = TailscaleCommand::link(output);
     FUZZ_CHECK((link == Link::none) == statusWords.empty());
     // "Connected" on any such line wins.
-    FUZZ_CHECK((link == Link::connected) ==
-               (std::find(statusWords.begin(), statusWords.end(), "Connected") != statusWords.end()));
+    FUZZ_CHECK((link == Link::connected) == (std::find(statusWords.begin(), statusWords.end(),
+                                                       "Connected") != statusWords.end()));
 
     const bool running = TailscaleCommand::isRunning(output);
     const auto& names = TailscaleCommand::processNames();

@@ -1,5 +1,4 @@
 #include "core/parsers/TailscaleParser.h"
-
 #include "fuzz/FuzzCheck.h"
 
 #include <chrono>

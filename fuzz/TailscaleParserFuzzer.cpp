@@ -1,7 +1,6 @@
-#include "core/parsers/TailscaleParser.h"
-
 #include "core/base/IPv4.h"
 #include "core/base/IPv6.h"
+#include "core/parsers/TailscaleParser.h"
 #include "fuzz/FuzzCheck.h"
 
 #include <algorithm>
@@ -13,8 +12,8 @@ namespace {
 void checkRelay(const TailscaleRelay& relay) {
     FUZZ_CHECK(!relay.name.empty());
     FUZZ_CHECK(!relay.routes.empty());
-    FUZZ_CHECK(std::adjacent_find(relay.routes.begin(), relay.routes.end(), std::greater_equal<>()) ==
-               relay.routes.end());
+    FUZZ_CHECK(std::adjacent_find(relay.routes.begin(), relay.routes.end(),
+                                  std::greater_equal<>()) == relay.routes.end());
     for (const auto& route : relay.routes) {
         // IPv4 prefixes only, never a default route.
         FUZZ_CHECK(route.find('.') != std::string::npos && !route.ends_with("/0"));
@@ -37,11 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const auto relays = TailscaleParser::relays(*status);
     FUZZ_CHECK(relays == status->relays);
-    FUZZ_CHECK(std::is_sorted(relays.begin(), relays.end(), [](const TailscaleRelay& a, const TailscaleRelay& b) {
-        const auto firstA = a.routes.empty() ? std::string_view{} : std::string_view(a.routes.front());
-        const auto firstB = b.routes.empty() ? std::string_view{} : std::string_view(b.routes.front());
-        return a.name != b.name ? a.name < b.name : firstA < firstB;
-    }));
+    FUZZ_CHECK(std::is_sorted(
+        relays.begin(), relays.end(), [](const TailscaleRelay& a, const TailscaleRelay& b) {
+            const auto firstA =
+                a.routes.empty() ? std::string_view{} : std::string_view(a.routes.front());
+            const auto firstB =
+                b.routes.empty() ? std::string_view{} : std::string_view(b.routes.front());
+            return a.name != b.name ? a.name < b.name : firstA < firstB;
+        }));
     std::size_t onlineRoutes = 0;
     for (const auto& relay : relays) {
         checkRelay(relay);
@@ -61,10 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (state) {
         const auto* running = state->asRunning();
         FUZZ_CHECK(running != nullptr && running->backendState == *status->backendState);
-        FUZZ_CHECK(running->keyExpiry == status->selfKeyExpiry && running->health == status->health);
+        FUZZ_CHECK(running->keyExpiry == status->selfKeyExpiry &&
+                   running->health == status->health);
     }
     if (status->selfKeyExpiry) {
-        FUZZ_CHECK(TailscaleParser::keyExpiry(rfc3339(*status->selfKeyExpiry)) == status->selfKeyExpiry);
+        FUZZ_CHECK(TailscaleParser::keyExpiry(rfc3339(*status->selfKeyExpiry)) ==
+                   status->selfKeyExpiry);
     }
     return 0;
 }

@@ -1,8 +1,7 @@
-#include "core/parsers/TailscalePingParser.h"
-
 #include "core/base/IPv4.h"
 #include "core/base/IPv6.h"
 #include "core/base/TextLines.h"
+#include "core/parsers/TailscalePingParser.h"
 #include "fuzz/FuzzCheck.h"
 
 #include <algorithm>
@@ -28,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    const std::vector<std::string> localNetworks{"192.168.1.0/24", "10.0.0.0/8", "not/a/network", "/", ""};
+    const std::vector<std::string> localNetworks{"192.168.1.0/24", "10.0.0.0/8", "not/a/network",
+                                                 "/", ""};
     const std::set<std::string> localPrefixes{"fe80000000000000", "fd7a115cA1e0ab12"};
     const auto path = TailscalePingParser::path(replies, localNetworks, localPrefixes, {});
     FUZZ_CHECK((path == RelayPath::unconfirmed) == (firstDirect == nullptr));

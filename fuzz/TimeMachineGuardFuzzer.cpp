@@ -1,5 +1,4 @@
 #include "core/restart/TimeMachineGuard.h"
-
 #include "fuzz/FuzzCheck.h"
 
 using namespace quellin;

@@ -108,9 +108,14 @@ std::string confirmationTitle(Lang lang) {
 
 std::string confirmationBody(Lang lang) {
     const std::string name(Product::name);
-    return pick(lang,
-                "点検の結果が悪くなったら、この Mac に通知します。通知は Mac の外には送りません。画面を共有しているあいだ（リモート操作中も含みます）は、macOS の設定によっては、通知センターにだけ入ります。",
-                "When a check gets worse, " + name + " tells you here on this Mac. Nothing is sent off the Mac. While the screen is shared, a remote desktop session included, macOS may only list it in Notification Center.");
+    return pick(
+        lang,
+        "点検の結果が悪くなったら、この Mac に通知します。通知は Mac "
+        "の外には送りません。画面を共有しているあいだ（リモート操作中も含みます）は、macOS "
+        "の設定によっては、通知センターにだけ入ります。",
+        "When a check gets worse, " + name +
+            " tells you here on this Mac. Nothing is sent off the Mac. While the screen is shared, "
+            "a remote desktop session included, macOS may only list it in Notification Center.");
 }
 
 std::string deniedTitle(Lang lang) {
@@ -120,8 +125,14 @@ std::string deniedTitle(Lang lang) {
 std::string deniedBody(Lang lang) {
     const std::string name(Product::name);
     return pick(lang,
-                "システム設定の「通知」で " + name + " を選び、「通知を許可」をオンにしてから、もう一度このメニューを選びます。macOS が尋ねる画面では、「オプション」から「許可」を選びます（画面そのものをクリックしても許可にはなりません）。",
-                "Under Notifications in System Settings, select " + name + " and turn on Allow notifications, then choose this menu item again. In the prompt macOS shows, choose Allow from the Options button; clicking the prompt itself does not allow them.");
+                "システム設定の「通知」で " + name +
+                    " を選び、「通知を許可」をオンにしてから、もう一度このメニューを選びます。macOS"
+                    " が尋ねる画面では、「オプション」から「許可」を選びます（画面そのものをクリッ"
+                    "クしても許可にはなりません）。",
+                "Under Notifications in System Settings, select " + name +
+                    " and turn on Allow notifications, then choose this menu item again. In the "
+                    "prompt macOS shows, choose Allow from the Options button; clicking the prompt "
+                    "itself does not allow them.");
 }
 
 } // namespace quellin::ProblemAlert

@@ -110,31 +110,49 @@ std::string explanation(Lang lang) {
         return "オンにすると、" + name +
                " は点検のたびに Tailscale を見て、止まっていたら次のことをします。\n"
                "\n"
-               "・Tailscale が切断されていたら、つなぎ直します（tailscale up と同じです）。Tailscale のアプリを終了して切れたときも、接続を受け持つ部分が動きつづけていれば同じです。このとき接続は戻りますが、アプリ（メニューバーのアイコン）は閉じたままです。\n"
-               "・Tailscale がまったく動いていないときは、アプリを開き直します。それだけでは接続しないことがあるので、そのときは続けてつなぎ直します。\n"
+               "・Tailscale が切断されていたら、つなぎ直します（tailscale up "
+               "と同じです）。Tailscale "
+               "のアプリを終了して切れたときも、接続を受け持つ部分が動きつづけていれば同じです。こ"
+               "のとき接続は戻りますが、アプリ（メニューバーのアイコン）は閉じたままです。\n"
+               "・Tailscale "
+               "がまったく動いていないときは、アプリを開き直します。それだけでは接続しないことがあ"
+               "るので、そのときは続けてつなぎ直します。\n"
                "\n"
                "知っておくこと\n"
                "・" +
                name +
                " が自分から Mac を操作するのは、この機能だけです。オフにするまで続きます。\n"
-               "・あなたが自分で Tailscale を終了・切断したときも、1〜2分ほどで起こし直します。止めておきたいときは、先にこのメニューをオフにします。\n"
+               "・あなたが自分で Tailscale "
+               "を終了・切断したときも、1〜2分ほどで起こし直します。止めておきたいときは、先にこの"
+               "メニューをオフにします。\n"
                "・1回の停止につき3回まで試します。それでも戻らないときは、そのままにします。\n"
-               "・ログインし直しが必要な状態や、鍵の期限切れは直せません。家に置いた中継役の Tailscale も、" +
+               "・ログインし直しが必要な状態や、鍵の期限切れは直せません。家に置いた中継役の "
+               "Tailscale も、" +
                name +
                " からは直せません。\n"
-               "・通知が許可されていれば、Tailscale が戻ったとき、または3回試しても戻らないときに知らせます。試した時刻はメニューに残します。";
+               "・通知が許可されていれば、Tailscale "
+               "が戻ったとき、または3回試しても戻らないときに知らせます。試した時刻はメニューに残し"
+               "ます。";
     }
     return "When this is on, " + name +
            " looks at Tailscale on every check and, if it has stopped, does the following.\n"
            "\n"
-           "• If Tailscale is disconnected, it connects it again (the same as tailscale up). That includes a Tailscale app that has quit while the part of it that carries the connection is still running: the connection comes back, and the app (its menu bar icon) stays closed.\n"
-           "• If nothing of Tailscale is running, it opens the app again. That does not always connect it; if it does not, " +
+           "• If Tailscale is disconnected, it connects it again (the same as tailscale up). That "
+           "includes a Tailscale app that has quit while the part of it that carries the "
+           "connection is still running: the connection comes back, and the app (its menu bar "
+           "icon) stays closed.\n"
+           "• If nothing of Tailscale is running, it opens the app again. That does not always "
+           "connect it; if it does not, " +
            name + " goes on to connect it.\n\nWorth knowing\n• This is the only thing " + name +
            " does to your Mac by itself. It goes on until you switch it off.\n"
-           "• It also brings Tailscale back, within a minute or two, when you quit or disconnected it yourself. To keep it stopped, switch this off first.\n"
-           "• It tries up to 3 times per outage. If Tailscale still does not come back, it is left as it is.\n"
-           "• It cannot fix a Tailscale that needs you to log in again, or an expired key. Nor can it reach the Tailscale on your relay at home.\n"
-           "• If notifications are allowed, it tells you when Tailscale is back, or when three tries did not bring it back. The time of the last try stays in the menu.";
+           "• It also brings Tailscale back, within a minute or two, when you quit or disconnected "
+           "it yourself. To keep it stopped, switch this off first.\n"
+           "• It tries up to 3 times per outage. If Tailscale still does not come back, it is left "
+           "as it is.\n"
+           "• It cannot fix a Tailscale that needs you to log in again, or an expired key. Nor can "
+           "it reach the Tailscale on your relay at home.\n"
+           "• If notifications are allowed, it tells you when Tailscale is back, or when three "
+           "tries did not bring it back. The time of the last try stays in the menu.";
 }
 
 std::string title(const Notice& notice, Lang lang) {
@@ -194,7 +212,8 @@ std::string body(const Notice& notice, Lang lang) {
     case Notice::Kind::gaveUp:
         if (lang == Lang::ja) {
             return start + "ので、" + name + " が" + done +
-                   "が、戻っていません。これ以上は試しません。Tailscale を確かめてください（ログインし直しが要ることもあります）。";
+                   "が、戻っていません。これ以上は試しません。Tailscale "
+                   "を確かめてください（ログインし直しが要ることもあります）。";
         }
         return start + ", and " + name + " " + done + ", but it is still down. " + name +
                " will not try again. Have a look at Tailscale; it may need you to log in.";
@@ -206,8 +225,7 @@ std::string lastLine(Action action, Time at, Lang lang) {
     const std::string t = Text::dayAndTime(at);
     switch (action) {
     case Action::connect:
-        return pick(lang, t + " に Tailscale をつなぎ直した",
-                    "Connected Tailscale again at " + t);
+        return pick(lang, t + " に Tailscale をつなぎ直した", "Connected Tailscale again at " + t);
     case Action::launch:
         return pick(lang, t + " に Tailscale を開き直した", "Opened Tailscale again at " + t);
     }

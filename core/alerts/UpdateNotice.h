@@ -2,8 +2,8 @@
 
 // The notification that an update which restarts this Mac is waiting.
 
-#include "core/model/Facts.h"
 #include "core/base/Lang.h"
+#include "core/model/Facts.h"
 
 #include <optional>
 #include <string>

@@ -1,11 +1,10 @@
 #include "core/base/Files.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
 
 namespace quellin {
 
@@ -61,7 +60,7 @@ std::string parentFolder(const std::string& path) {
 }
 
 bool makeFolders(const std::string& folder) {
-    struct stat info{};
+    struct stat info {};
     if (::stat(folder.c_str(), &info) == 0) {
         return S_ISDIR(info.st_mode);
     }
@@ -86,7 +85,8 @@ bool replaceFileAtomically(const std::string& path, std::string_view bytes) {
         return false;
     }
     // Sync the folder too, so the rename itself survives a power cut.
-    if (const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folderFd >= 0) {
+    if (const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        folderFd >= 0) {
         ::fsync(folderFd);
         ::close(folderFd);
     }

@@ -6,7 +6,6 @@
 #include "core/base/Time.h"
 
 #include <nlohmann/json.hpp>
-
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -82,7 +81,8 @@ void putOptional(nlohmann::json& json, const char* key, const std::optional<T>& 
     }
 }
 
-inline void putOptionalTime(nlohmann::json& json, const char* key, const std::optional<Time>& value) {
+inline void putOptionalTime(nlohmann::json& json, const char* key,
+                            const std::optional<Time>& value) {
     if (value) {
         json[key] = rfc3339(*value);
     }

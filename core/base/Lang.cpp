@@ -29,8 +29,8 @@ Lang langForPreferredLanguage(std::string_view firstPreferred) {
     return firstPreferred.starts_with("ja") ? Lang::ja : Lang::en;
 }
 
-std::string preferredLanguageFromEnvironment(
-    const std::function<const char*(const char*)>& environmentValue) {
+std::string
+preferredLanguageFromEnvironment(const std::function<const char*(const char*)>& environmentValue) {
     constexpr std::array<const char*, 4> variables{"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
     for (const char* variable : variables) {
         const char* value = environmentValue(variable);

@@ -27,8 +27,8 @@ Lang langForPreferredLanguage(std::string_view firstPreferred);
 /// The first preferred-language tag a POSIX process states: the first non-empty of the
 /// first colon-separated entry of LANGUAGE, LC_ALL, LC_MESSAGES and LANG, where "C" and
 /// "POSIX" count as empty. Empty when none is set.
-std::string preferredLanguageFromEnvironment(
-    const std::function<const char*(const char*)>& environmentValue);
+std::string
+preferredLanguageFromEnvironment(const std::function<const char*(const char*)>& environmentValue);
 
 /// The language of this process, read once at start and passed everywhere.
 Lang currentLang();

@@ -2,14 +2,13 @@
 
 #include "core/base/Files.h"
 
-#include <plist/plist.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <plist/plist.h>
 
 namespace quellin {
 
@@ -89,7 +88,8 @@ std::optional<PlistValue> fromNode(plist_t node, int depth) {
     case PLIST_DATA: {
         uint64_t length = 0;
         const char* bytes = plist_get_data_ptr(node, &length);
-        return PlistValue{PlistData{std::string(bytes != nullptr ? bytes : "", bytes != nullptr ? length : 0)}};
+        return PlistValue{
+            PlistData{std::string(bytes != nullptr ? bytes : "", bytes != nullptr ? length : 0)}};
     }
     case PLIST_ARRAY: {
         PlistArray array;
@@ -129,7 +129,9 @@ plist_t toNode(const PlistValue& value);
 
 struct NodeMaker {
     plist_t operator()(bool value) const { return plist_new_bool(value ? 1 : 0); }
-    plist_t operator()(std::int64_t value) const { return plist_new_uint(static_cast<uint64_t>(value)); }
+    plist_t operator()(std::int64_t value) const {
+        return plist_new_uint(static_cast<uint64_t>(value));
+    }
     plist_t operator()(double value) const { return plist_new_real(value); }
     plist_t operator()(const std::string& value) const { return plist_new_string(value.c_str()); }
     plist_t operator()(Time value) const {

@@ -24,7 +24,9 @@ struct PlistData {
 
 /// One property-list value, as macOS writes them in XML or binary form.
 struct PlistValue {
-    std::variant<bool, std::int64_t, double, std::string, Time, PlistData, PlistArray, PlistDictionary> value;
+    std::variant<bool, std::int64_t, double, std::string, Time, PlistData, PlistArray,
+                 PlistDictionary>
+        value;
 
     template <typename T> const T* as() const { return std::get_if<T>(&value); }
 

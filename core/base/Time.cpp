@@ -59,13 +59,14 @@ Time timeFromUnixSeconds(double seconds) {
     }
     // Whole and fractional parts apart: seconds * 1e9 alone would lose the fraction.
     const double whole = std::floor(seconds);
-    const auto nanoseconds = static_cast<long long>(whole) * 1'000'000'000LL +
-                             std::llround((seconds - whole) * 1e9);
+    const auto nanoseconds =
+        static_cast<long long>(whole) * 1'000'000'000LL + std::llround((seconds - whole) * 1e9);
     return Time{std::chrono::duration_cast<Time::duration>(Nanoseconds{nanoseconds})};
 }
 
 double unixSeconds(Time time) {
-    const auto nanoseconds = std::chrono::duration_cast<Nanoseconds>(time.time_since_epoch()).count();
+    const auto nanoseconds =
+        std::chrono::duration_cast<Nanoseconds>(time.time_since_epoch()).count();
     return static_cast<double>(nanoseconds / 1'000'000'000LL) +
            static_cast<double>(nanoseconds % 1'000'000'000LL) / 1e9;
 }
@@ -75,7 +76,8 @@ double secondsBetween(Time earlier, Time later) {
 }
 
 Time addSeconds(Time time, double seconds) {
-    return time + std::chrono::duration_cast<Time::duration>(std::chrono::duration<double>(seconds));
+    return time +
+           std::chrono::duration_cast<Time::duration>(std::chrono::duration<double>(seconds));
 }
 
 std::string rfc3339(Time time) {
@@ -111,15 +113,17 @@ std::string rfc3339(Time time) {
 std::optional<Time> parseRfc3339(std::string_view text) {
     std::size_t at = 0;
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    if (!readDigits(text, at, 4, year) || !expect(text, at, '-') || !readDigits(text, at, 2, month) ||
-        !expect(text, at, '-') || !readDigits(text, at, 2, day)) {
+    if (!readDigits(text, at, 4, year) || !expect(text, at, '-') ||
+        !readDigits(text, at, 2, month) || !expect(text, at, '-') ||
+        !readDigits(text, at, 2, day)) {
         return std::nullopt;
     }
     if (!(expect(text, at, 'T') || expect(text, at, 't') || expect(text, at, ' '))) {
         return std::nullopt;
     }
-    if (!readDigits(text, at, 2, hour) || !expect(text, at, ':') || !readDigits(text, at, 2, minute) ||
-        !expect(text, at, ':') || !readDigits(text, at, 2, second)) {
+    if (!readDigits(text, at, 2, hour) || !expect(text, at, ':') ||
+        !readDigits(text, at, 2, minute) || !expect(text, at, ':') ||
+        !readDigits(text, at, 2, second)) {
         return std::nullopt;
     }
     long long nanoseconds = 0;
@@ -162,7 +166,8 @@ std::optional<Time> parseRfc3339(std::string_view text) {
     if (!date.ok() || hour > 23 || minute > 59 || second > 60) {
         return std::nullopt;
     }
-    const long long days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+    const long long days =
+        daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
     const long long total = days * 86400LL + hour * 3600LL + minute * 60LL + second - offsetSeconds;
     // A Time holds 64-bit nanoseconds, about 292 years either side of 1970; a date beyond
     // that (such as year 1) cannot be held and must not wrap around.

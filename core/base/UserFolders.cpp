@@ -1,9 +1,8 @@
 #include "core/base/UserFolders.h"
 
+#include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
-
-#include <cstdlib>
 
 namespace quellin {
 
@@ -19,7 +18,8 @@ std::string homeFolder() {
 
 std::string configFolder() {
     // Relative values are invalid for XDG_CONFIG_HOME and are ignored.
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && config[0] == '/') {
+    if (const char* config = std::getenv("XDG_CONFIG_HOME");
+        config != nullptr && config[0] == '/') {
         return config;
     }
     return homeFolder() + "/.config";

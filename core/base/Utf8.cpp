@@ -1,9 +1,8 @@
 #include "core/base/Utf8.h"
 
-#include <simdjson.h>
-
 #include <cstddef>
 #include <cstdint>
+#include <simdjson.h>
 
 namespace quellin {
 

@@ -1,7 +1,7 @@
 #include "core/checks/ReachabilityChecks.h"
 
-#include "core/checks/Evaluator.h"
 #include "core/base/TextLines.h"
+#include "core/checks/Evaluator.h"
 
 #include <string>
 #include <variant>

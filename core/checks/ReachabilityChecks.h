@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/model/Facts.h"
 #include "core/base/Lang.h"
+#include "core/model/Facts.h"
 #include "core/model/Report.h"
 
 #include <optional>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/model/Facts.h"
 #include "core/base/Lang.h"
-#include "core/model/Report.h"
 #include "core/base/Time.h"
+#include "core/model/Facts.h"
+#include "core/model/Report.h"
 
 #include <optional>
 #include <vector>

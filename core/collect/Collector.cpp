@@ -1,7 +1,8 @@
 #include "core/collect/Collector.h"
 
-#include "core/parsers/FileVaultParser.h"
 #include "core/base/IPv4.h"
+#include "core/base/TextLines.h"
+#include "core/parsers/FileVaultParser.h"
 #include "core/parsers/NetstatParser.h"
 #include "core/parsers/PmsetParser.h"
 #include "core/parsers/ProcessListParser.h"
@@ -10,7 +11,6 @@
 #include "core/parsers/ServiceState.h"
 #include "core/parsers/SoftwareUpdateParser.h"
 #include "core/parsers/TailscaleCommand.h"
-#include "core/base/TextLines.h"
 #include "core/restart/TimeMachineGuard.h"
 
 #include <limits>

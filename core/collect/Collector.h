@@ -3,10 +3,10 @@
 // Gathering the facts of one check from the machine: tools run through the platform seam,
 // files and platform answers read, each turned into its field by the parsers.
 
+#include "core/base/Time.h"
 #include "core/collect/CollectorCaches.h"
 #include "core/model/Facts.h"
 #include "core/parsers/TailscaleParser.h"
-#include "core/base/Time.h"
 #include "core/platform/System.h"
 
 #include <cstdint>

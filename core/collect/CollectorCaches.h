@@ -3,8 +3,8 @@
 // What collections remember between each other: the relay's ping path and the listing of
 // pending updates, both slow to learn and slow to change.
 
-#include "core/model/Facts.h"
 #include "core/base/Time.h"
+#include "core/model/Facts.h"
 
 #include <map>
 #include <mutex>

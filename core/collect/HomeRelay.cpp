@@ -1,8 +1,8 @@
 // The home relay: the Tailscale peer that routes this Mac's own network, and whether it
 // answers a ping from inside that network.
 
-#include "core/collect/Collector.h"
 #include "core/base/IPv4.h"
+#include "core/collect/Collector.h"
 #include "core/parsers/TailscalePingParser.h"
 
 #include <algorithm>

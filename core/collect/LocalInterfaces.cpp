@@ -1,8 +1,8 @@
 // This Mac's place on its networks: the path in use and the addresses of its interfaces.
 
-#include "core/collect/Collector.h"
 #include "core/base/IPv4.h"
 #include "core/base/IPv6.h"
+#include "core/collect/Collector.h"
 
 #include <algorithm>
 #include <arpa/inet.h>

@@ -12,7 +12,7 @@ namespace quellin::CommandLine {
 namespace {
 
 class Arguments {
-public:
+  public:
     explicit Arguments(const std::vector<std::string>& all) : m_all(all) {}
 
     bool has(std::string_view flag) const { return find(flag) != m_all.end(); }
@@ -35,7 +35,7 @@ public:
         return name;
     }
 
-private:
+  private:
     std::vector<std::string>::const_iterator find(std::string_view flag) const {
         // The program path is never a flag.
         return m_all.empty() ? m_all.end() : std::find(std::next(m_all.begin()), m_all.end(), flag);
@@ -112,8 +112,8 @@ Job parse(const std::vector<std::string>& all) {
             return UsageError{"--snapshot-guide needs a file name\n", 64};
         }
         const auto lang = arguments.value("--lang");
-        return SnapshotGuide{*file, lang ? parseLang(*lang) : std::nullopt, arguments.value("--sample"),
-                             arguments.has("--dark")};
+        return SnapshotGuide{*file, lang ? parseLang(*lang) : std::nullopt,
+                             arguments.value("--sample"), arguments.has("--dark")};
     }
     if (arguments.has("--help")) {
         return Help{};
@@ -126,16 +126,21 @@ Job parse(const std::vector<std::string>& all) {
 
 std::string usage() {
     const std::string tool(Product::tool);
-    return "Usage: " + tool + " [FLAG]\n"
+    return "Usage: " + tool +
+           " [FLAG]\n"
            "\n"
-           "Without a flag, " + std::string(Product::name) + " runs in the menu bar (the system tray).\n"
+           "Without a flag, " +
+           std::string(Product::name) +
+           " runs in the menu bar (the system tray).\n"
            "\n"
            "  --print-menu                 run one check and print the menu\n"
            "  --print-safe-restart         print the safe-restart offer and its script\n"
            "  --print-key-deposit          print the key-deposit offer and its script\n"
            "  --print-updates              print the pending software updates\n"
-           "  --snapshot-pulse FILE        draw the status icon's pulse to FILE (PNG); --dark for dark\n"
-           "  --show-pulse [SECONDS]       show the icon pulsing (1 to 600 s, default 20); --only-in-use\n"
+           "  --snapshot-pulse FILE        draw the status icon's pulse to FILE (PNG); --dark for "
+           "dark\n"
+           "  --show-pulse [SECONDS]       show the icon pulsing (1 to 600 s, default 20); "
+           "--only-in-use\n"
            "  --print-place                print where the application runs from\n"
            "  --show-move-guidance [elsewhere]\n"
            "                               show the move-to-Applications guidance\n"

@@ -72,9 +72,9 @@ struct RunApplication {
     bool operator==(const RunApplication&) const = default;
 };
 
-using Job = std::variant<PrintMenu, PrintSafeRestart, PrintKeyDeposit, PrintUpdates, SnapshotPulse, ShowPulse,
-                         PrintPlace, ShowMoveGuidance, LoginItem, SnapshotGuide, Help, Version, UsageError,
-                         RunApplication>;
+using Job = std::variant<PrintMenu, PrintSafeRestart, PrintKeyDeposit, PrintUpdates, SnapshotPulse,
+                         ShowPulse, PrintPlace, ShowMoveGuidance, LoginItem, SnapshotGuide, Help,
+                         Version, UsageError, RunApplication>;
 
 /// The one job the arguments (program path first) ask for. Flags are compared whole and
 /// case-sensitively and tried in a fixed order; the first present decides.

@@ -1,8 +1,8 @@
 #include "core/entry/CommandOutput.h"
 
-#include "core/restart/KeyDeposit.h"
-#include "core/model/MenuModel.h"
 #include "core/base/Product.h"
+#include "core/model/MenuModel.h"
+#include "core/restart/KeyDeposit.h"
 
 namespace quellin::CommandOutput {
 
@@ -27,7 +27,8 @@ std::string offer(SafeRestart::Availability availability, const std::string& hea
 
 } // namespace
 
-std::string menu(const Snapshot& snapshot, const CheckIDSet& accepted, int osMajor, int osMinor, Lang lang) {
+std::string menu(const Snapshot& snapshot, const CheckIDSet& accepted, int osMajor, int osMinor,
+                 Lang lang) {
     return printed({MenuModel::describe(MenuModel::rows(snapshot.report, accepted, lang), lang), "",
                     VerifiedOn::line(osMajor, osMinor, lang)});
 }
@@ -42,7 +43,8 @@ std::string safeRestart(const Snapshot& snapshot, Lang lang) {
 std::string keyDeposit(const Snapshot& snapshot, Lang lang) {
     const auto availability = snapshot.safeRestart;
     return offer(availability, KeyDeposit::headline(availability, lang),
-                 KeyDeposit::explanation(availability, snapshot.userName, lang), KeyDeposit::script(lang));
+                 KeyDeposit::explanation(availability, snapshot.userName, lang),
+                 KeyDeposit::script(lang));
 }
 
 std::string updates(const Snapshot& snapshot) {
@@ -55,7 +57,8 @@ std::string updates(const Snapshot& snapshot) {
     std::string text;
     for (const auto& update : *snapshot.pendingUpdates) {
         text += (update.restarts ? "restart" : "no restart");
-        text += '\t' + update.title + '\t' + update.version.value_or("?") + '\t' + update.label + '\n';
+        text +=
+            '\t' + update.title + '\t' + update.version.value_or("?") + '\t' + update.label + '\n';
     }
     return text;
 }

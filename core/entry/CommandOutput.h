@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/base/Lang.h"
-#include "core/model/Report.h"
 #include "core/entry/Snapshot.h"
+#include "core/model/Report.h"
 
 #include <optional>
 #include <string>
@@ -12,7 +12,8 @@
 namespace quellin::CommandOutput {
 
 /// The menu rows as text, an empty line, then the verified-on line for the running macOS.
-std::string menu(const Snapshot& snapshot, const CheckIDSet& accepted, int osMajor, int osMinor, Lang lang);
+std::string menu(const Snapshot& snapshot, const CheckIDSet& accepted, int osMajor, int osMinor,
+                 Lang lang);
 
 /// The safe-restart offer: headline with its availability, explanation, then the script.
 std::string safeRestart(const Snapshot& snapshot, Lang lang);

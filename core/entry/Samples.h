@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/model/Facts.h"
 #include "core/base/Lang.h"
-#include "core/entry/Snapshot.h"
 #include "core/base/Time.h"
+#include "core/entry/Snapshot.h"
+#include "core/model/Facts.h"
 
 #include <optional>
 #include <string>

@@ -1,11 +1,11 @@
 #include "core/entry/Snapshot.h"
 
-#include "core/collect/Collector.h"
 #include "core/checks/Evaluator.h"
+#include "core/collect/Collector.h"
 #include "core/guide/Guide.h"
+#include "core/platform/System.h"
 #include "core/settings/PreferenceStore.h"
 #include "core/settings/Preferences.h"
-#include "core/platform/System.h"
 
 #include <chrono>
 
@@ -34,13 +34,16 @@ Facts withStoredAnswers(Facts facts, const Preferences& preferences) {
     return facts;
 }
 
-Snapshot snapshot(const System& system, const Preferences& preferences, CollectorCaches& caches, Lang lang,
-                  Time now) {
+Snapshot snapshot(const System& system, const Preferences& preferences, CollectorCaches& caches,
+                  Lang lang, Time now) {
     // The caches are dated from the check's own time, moving on as the collection runs.
     const auto started = std::chrono::steady_clock::now();
-    const Collector::Clock clock = [now, started] { return now + (std::chrono::steady_clock::now() - started); };
+    const Collector::Clock clock = [now, started] {
+        return now + (std::chrono::steady_clock::now() - started);
+    };
     const auto collection = Collector(system, caches, clock).snapshot();
-    return snapshot(withStoredAnswers(collection.facts, preferences), collection.identity, lang, now);
+    return snapshot(withStoredAnswers(collection.facts, preferences), collection.identity, lang,
+                    now);
 }
 
 Snapshot snapshot(Lang lang, Time now) {

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "core/model/Facts.h"
-#include "core/base/Lang.h"
-#include "core/model/Report.h"
-#include "core/restart/SafeRestart.h"
 #include "core/alerts/TailscaleRecovery.h"
+#include "core/base/Lang.h"
 #include "core/base/Time.h"
+#include "core/model/Facts.h"
+#include "core/model/Report.h"
 #include "core/model/UnlockGuide.h"
+#include "core/restart/SafeRestart.h"
 
 #include <optional>
 #include <string>
@@ -39,8 +39,8 @@ Facts withStoredAnswers(Facts facts, const Preferences& preferences);
 
 /// One check of `system` at `now`: collect, overlay the stored answers, evaluate. The
 /// collector's caches are dated from `now`.
-Snapshot snapshot(const System& system, const Preferences& preferences, CollectorCaches& caches, Lang lang,
-                  Time now);
+Snapshot snapshot(const System& system, const Preferences& preferences, CollectorCaches& caches,
+                  Lang lang, Time now);
 
 /// One check of this machine (or of the simulated Mac QUELLIN_SYSTEM_ROOT names) with the
 /// user's stored preferences and the process-wide caches.

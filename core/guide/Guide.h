@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/model/Facts.h"
 #include "core/base/Lang.h"
 #include "core/base/Time.h"
+#include "core/model/Facts.h"
 #include "core/model/UnlockGuide.h"
 
 #include <optional>

@@ -1,6 +1,6 @@
+#include "core/base/TextLines.h"
 #include "core/guide/Guide.h"
 #include "core/model/Text.h"
-#include "core/base/TextLines.h"
 
 namespace quellin::Guide {
 
@@ -8,7 +8,8 @@ namespace {
 
 constexpr std::string_view indent = "   ";
 
-void addInstructions(std::vector<std::string>& out, const std::vector<GuideInstruction>& instructions) {
+void addInstructions(std::vector<std::string>& out,
+                     const std::vector<GuideInstruction>& instructions) {
     int number = 1;
     for (const auto& instruction : instructions) {
         out.push_back(std::string(indent) + std::to_string(number++) + ") " + instruction.text);
@@ -29,7 +30,8 @@ std::vector<std::string> cardLines(const std::string& card) {
     std::string::size_type start = 0;
     while (true) {
         const auto end = card.find('\n', start);
-        pieces.push_back(card.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        pieces.push_back(
+            card.substr(start, end == std::string::npos ? std::string::npos : end - start));
         if (end == std::string::npos) {
             return pieces;
         }
@@ -46,7 +48,8 @@ std::string render(const UnlockGuide& guide, Lang lang) {
     int number = 1;
     for (const auto& step : guide.steps) {
         out.emplace_back();
-        out.push_back(Text::stepMark(step.checkStep()) + " " + std::to_string(number++) + ". " + step.goal);
+        out.push_back(Text::stepMark(step.checkStep()) + " " + std::to_string(number++) + ". " +
+                      step.goal);
         out.push_back(in + step.found);
         out.push_back(in + step.why);
         addInstructions(out, step.instructions);

@@ -2,9 +2,9 @@
 
 // The three preparation steps one by one; `Guide::steps` (core/guide/Guide.h) puts them together.
 
-#include "core/model/Facts.h"
 #include "core/base/Lang.h"
 #include "core/base/Time.h"
+#include "core/model/Facts.h"
 #include "core/model/UnlockGuide.h"
 
 #include <optional>
@@ -25,7 +25,8 @@ inline constexpr std::string_view sharingSettingsURL =
 std::string sharingSettingsLabel(Lang lang);
 
 /// Remote Login (SSH) is on and accepts this user, who can unlock the disk.
-GuideStep remoteLoginStep(const Facts& facts, const std::optional<LocalIdentity>& identity, Lang lang);
+GuideStep remoteLoginStep(const Facts& facts, const std::optional<LocalIdentity>& identity,
+                          Lang lang);
 
 /// This Mac is on the network while it waits at the password screen.
 GuideStep networkStep(const Facts& facts, const std::optional<LocalIdentity>& identity, Lang lang);

@@ -1,9 +1,9 @@
 #include "core/guide/LockoutCard.h"
 
-#include "core/guide/Guide.h"
 #include "core/base/IPv4.h"
 #include "core/base/ShellQuote.h"
 #include "core/base/TextLines.h"
+#include "core/guide/Guide.h"
 
 namespace quellin::Guide {
 
@@ -16,7 +16,8 @@ bool isPlainAccountName(std::string_view name) {
         return false;
     }
     for (const char c : name) {
-        const bool letterOrDigit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        const bool letterOrDigit =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
         if (!letterOrDigit && c != '_' && c != '.' && c != '-') {
             return false;
         }
@@ -35,7 +36,8 @@ std::string macName(const std::optional<LocalIdentity>& identity, Lang lang) {
 std::string reachLine(const Facts& facts, Lang lang) {
     // A relay that was found wins over the owner's own way: it is the one that was seen.
     if (facts.homeRelayFound == true) {
-        std::string line = pick(lang, "手元の機器で Tailscale をオンにします。", "Turn on Tailscale on the device in your hand.");
+        std::string line = pick(lang, "手元の機器で Tailscale をオンにします。",
+                                "Turn on Tailscale on the device in your hand.");
         if (facts.homeRelayName) {
             line += lang == Lang::ja ? "（中継役: " + *facts.homeRelayName + "）"
                                      : " (relay: " + *facts.homeRelayName + ")";
@@ -58,14 +60,16 @@ std::string connectLine(const Facts& facts, const std::string& address, Lang lan
         std::string line = lang == Lang::ja ? "画面共有で vnc://" + address + " につなぎます。"
                                             : "Connect with Screen Sharing to vnc://" + address;
         if (!apps.empty()) {
-            line += "\n" + std::string(indent) + apps + pick(lang, " でもつながります。", " connects as well.");
+            line += "\n" + std::string(indent) + apps +
+                    pick(lang, " でもつながります。", " connects as well.");
         }
         return line;
     }
     if (!apps.empty()) {
         return lang == Lang::ja ? apps + " でつなぎます。" : "Connect with " + apps + ".";
     }
-    return pick(lang, "いつものリモート操作アプリでつなぎます。", "Connect with your usual remote desktop app.");
+    return pick(lang, "いつものリモート操作アプリでつなぎます。",
+                "Connect with your usual remote desktop app.");
 }
 
 } // namespace
@@ -93,7 +97,8 @@ std::string listed(const std::vector<std::string>& names, Lang lang) {
     return joined(names, lang == Lang::ja ? "・" : ", ");
 }
 
-std::optional<std::string> card(const Facts& facts, const std::optional<LocalIdentity>& identity, Lang lang) {
+std::optional<std::string> card(const Facts& facts, const std::optional<LocalIdentity>& identity,
+                                Lang lang) {
     const auto address = cardAddress(identity);
     if (!address) {
         return std::nullopt;
@@ -117,12 +122,16 @@ std::optional<std::string> card(const Facts& facts, const std::optional<LocalIde
             in + reachLine(facts, lang),
             "",
             "【2】SSH でつないで鍵を開ける",
-            "   ・外付けのドライブ（Time Machine 用など）をつないである Mac は、再起動から3分ほど待ってから始める",
-            "     （用心です。Mac が固まった10回は、どれもドライブの点検の途中か直前に鍵を開けていました）",
+            "   ・外付けのドライブ（Time Machine 用など）をつないである Mac "
+            "は、再起動から3分ほど待ってから始める",
+            "     （用心です。Mac "
+            "が固まった10回は、どれもドライブの点検の途中か直前に鍵を開けていました）",
             in + shortCommand,
             "   ・「This system is locked.」と出たら、" + mac + "のログインパスワードを入れる",
             "   ・その前に yes/no を聞かれたら yes と答える（初めてつなぐ機器のとき）",
-            "   ・聞かれたことには待たせずに答える（2分ほどで接続が切れます。切れたら同じコマンドをもう一度）",
+            "   "
+            "・聞かれたことには待たせずに答える（2分ほどで接続が切れます。切れたら同じコマンドをも"
+            "う一度）",
             "   ・SSH アプリの場合: 接続先 " + *address + "、ユーザ名 " + user + "、パスワード認証",
             "",
             "【3】切断されても正常",
@@ -148,16 +157,20 @@ std::optional<std::string> card(const Facts& facts, const std::optional<LocalIde
             in + reachLine(facts, lang),
             "",
             "[2] Connect over SSH to unlock",
-            "   • On a Mac with an external drive attached (a Time Machine disk, for example), wait about three minutes after the restart before you start",
-            "     (a precaution: all ten times the Mac froze, it was unlocked during or just before the check of that drive)",
+            "   • On a Mac with an external drive attached (a Time Machine disk, for example), "
+            "wait about three minutes after the restart before you start",
+            "     (a precaution: all ten times the Mac froze, it was unlocked during or just "
+            "before the check of that drive)",
             in + shortCommand,
             "   • When it says \"This system is locked.\", type the login password of " + mac,
             "   • If it first asks yes/no, answer yes (a device connecting for the first time)",
-            "   • Answer each prompt without delay (after about two minutes the connection is dropped; if so, run the same command again)",
+            "   • Answer each prompt without delay (after about two minutes the connection is "
+            "dropped; if so, run the same command again)",
             "   • In an SSH app: host " + *address + ", user " + user + ", password authentication",
             "",
             "[3] Being disconnected is normal",
-            "   It says \"System successfully unlocked.\" and the connection drops. Wait a minute or two.",
+            "   It says \"System successfully unlocked.\" and the connection drops. Wait a minute "
+            "or two.",
             "",
             "[4] Get to the screen",
             in + connectLine(facts, *address, lang),

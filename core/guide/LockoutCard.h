@@ -3,8 +3,8 @@
 // The values the lockout card shares with the rehearsal and the after-unlock note;
 // `Guide::card` (core/guide/Guide.h) is the card itself.
 
-#include "core/model/Facts.h"
 #include "core/base/Lang.h"
+#include "core/model/Facts.h"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
 #include "core/model/Facts.h"
 
 #include "core/base/JsonCoding.h"
-#include "core/restart/KeyDeposit.h"
 #include "core/parsers/ProcessListParser.h"
+#include "core/restart/KeyDeposit.h"
 
 #include <charconv>
 
@@ -57,7 +57,8 @@ bool PendingUpdate::isMajorUpgrade(int osMajor) const {
         return false;
     }
     long long major = 0;
-    const auto [end, error] = std::from_chars(firstPiece.data(), firstPiece.data() + firstPiece.size(), major);
+    const auto [end, error] =
+        std::from_chars(firstPiece.data(), firstPiece.data() + firstPiece.size(), major);
     if (error != std::errc{} || end != firstPiece.data() + firstPiece.size()) {
         return false;
     }

@@ -1,7 +1,7 @@
 #include "core/model/MenuModel.h"
 
-#include "core/model/Text.h"
 #include "core/base/TextLines.h"
+#include "core/model/Text.h"
 
 namespace quellin::MenuModel {
 

@@ -121,9 +121,10 @@ std::vector<CheckResult> Report::resultsIn(CheckGroup group) const {
 
 int Report::count(Level level, const CheckIDSet& ignoring) const {
     const bool applyAccepted = level == Level::warn && !ignoring.empty();
-    return static_cast<int>(std::count_if(results.begin(), results.end(), [&](const CheckResult& r) {
-        return r.level == level && !(applyAccepted && ignoring.contains(r.id));
-    }));
+    return static_cast<int>(
+        std::count_if(results.begin(), results.end(), [&](const CheckResult& r) {
+            return r.level == level && !(applyAccepted && ignoring.contains(r.id));
+        }));
 }
 
 Level Report::overall(const CheckIDSet& ignoring) const {

@@ -2,9 +2,8 @@
 
 #include "core/base/Time.h"
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <array>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <set>
 #include <string>
@@ -40,9 +39,9 @@ inline constexpr std::array<CheckGroup, 3> allCheckGroups{CheckGroup::now, Check
                                                           CheckGroup::away};
 
 inline constexpr std::array<CheckID, 13> allCheckIDs{
-    CheckID::sleep,        CheckID::lid,         CheckID::network,       CheckID::tailscale,
-    CheckID::tailscaleKey, CheckID::door,        CheckID::powerRestart,  CheckID::rebootLogin,
-    CheckID::keyDeposit,   CheckID::backupRunning, CheckID::osUpdate,    CheckID::updateWaiting,
+    CheckID::sleep,        CheckID::lid,           CheckID::network,      CheckID::tailscale,
+    CheckID::tailscaleKey, CheckID::door,          CheckID::powerRestart, CheckID::rebootLogin,
+    CheckID::keyDeposit,   CheckID::backupRunning, CheckID::osUpdate,     CheckID::updateWaiting,
     CheckID::disk,
 };
 

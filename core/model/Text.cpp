@@ -62,8 +62,8 @@ namespace {
 // Dates are shown in the process's own time zone with fixed ASCII digits, whatever the locale.
 std::string formatLocal(Time time, const char* pattern) {
     tzset();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(
-        std::chrono::floor<std::chrono::seconds>(time));
+    const std::time_t seconds =
+        std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(time));
     std::tm local{};
     localtime_r(&seconds, &local);
     char buffer[32];
@@ -93,7 +93,8 @@ std::string verdict(Level level, int warnings, int failures, Lang lang) {
         if (warnings == 1) {
             return "Reachable now. 1 thing could cut it off while you are away";
         }
-        return "Reachable now. " + std::to_string(warnings) + " things could cut it off while you are away";
+        return "Reachable now. " + std::to_string(warnings) +
+               " things could cut it off while you are away";
     case Level::fail:
         if (lang == Lang::ja) {
             return "このままでは外から届きません（" + std::to_string(failures) + "件）";

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/base/Lang.h"
-#include "core/model/Report.h"
 #include "core/base/Time.h"
+#include "core/model/Report.h"
 
 #include <string>
 

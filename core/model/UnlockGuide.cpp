@@ -23,9 +23,9 @@ std::string_view rawValue(GuideSituation situation) {
 }
 
 std::optional<GuideSituation> parseGuideSituation(std::string_view raw) {
-    for (const auto situation : {GuideSituation::unknown, GuideSituation::comesBack,
-                                 GuideSituation::loginWindow, GuideSituation::cannotUnlock,
-                                 GuideSituation::sshUnlock}) {
+    for (const auto situation :
+         {GuideSituation::unknown, GuideSituation::comesBack, GuideSituation::loginWindow,
+          GuideSituation::cannotUnlock, GuideSituation::sshUnlock}) {
         if (rawValue(situation) == raw) {
             return situation;
         }
@@ -46,7 +46,8 @@ std::string_view rawValue(GuideStep::Kind kind) {
 }
 
 std::optional<GuideStep::Kind> parseGuideStepKind(std::string_view raw) {
-    for (const auto kind : {GuideStep::Kind::remoteLogin, GuideStep::Kind::network, GuideStep::Kind::relay}) {
+    for (const auto kind :
+         {GuideStep::Kind::remoteLogin, GuideStep::Kind::network, GuideStep::Kind::relay}) {
         if (rawValue(kind) == raw) {
             return kind;
         }
@@ -59,7 +60,8 @@ CheckStep GuideStep::checkStep() const {
 }
 
 int UnlockGuide::readyCount() const {
-    return static_cast<int>(std::count_if(steps.begin(), steps.end(), [](const GuideStep& s) { return s.done; }));
+    return static_cast<int>(
+        std::count_if(steps.begin(), steps.end(), [](const GuideStep& s) { return s.done; }));
 }
 
 bool UnlockGuide::isReady() const {

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "core/model/Report.h"
 #include "core/base/Time.h"
+#include "core/model/Report.h"
 
 #include <nlohmann/json_fwd.hpp>
-
 #include <optional>
 #include <string>
 #include <string_view>

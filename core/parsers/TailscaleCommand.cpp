@@ -1,7 +1,7 @@
 #include "core/parsers/TailscaleCommand.h"
 
-#include "core/parsers/ProcessListParser.h"
 #include "core/base/TextLines.h"
+#include "core/parsers/ProcessListParser.h"
 
 namespace quellin::TailscaleCommand {
 

@@ -3,9 +3,9 @@
 // Reading `tailscale status --json`. The text is read once into a TailscaleStatus, a small
 // value that keeps only what the product uses; the reads below all take that value.
 
+#include "core/base/Time.h"
 #include "core/model/Facts.h"
 #include "core/model/TailscaleRelay.h"
-#include "core/base/Time.h"
 
 #include <cstddef>
 #include <optional>
@@ -33,9 +33,10 @@ namespace TailscaleParser {
 
 /// Reads the status JSON in one pass, however many peers it lists. Nothing when it is not
 /// JSON where it is read, is truncated, has text after the value, or its top level is not
-/// an object. Values of no use are skipped by their brackets and quotes, unchecked. A list holding anything but text counts as missing. A peer is a relay when its
-/// "PrimaryRoutes", and the "AllowedIPs" other than its own addresses (each of
-/// "TailscaleIPs" with "/32" or "/128"), hold an IPv4 prefix other than a default route.
+/// an object. Values of no use are skipped by their brackets and quotes, unchecked. A list holding
+/// anything but text counts as missing. A peer is a relay when its "PrimaryRoutes", and the
+/// "AllowedIPs" other than its own addresses (each of "TailscaleIPs" with "/32" or "/128"), hold an
+/// IPv4 prefix other than a default route.
 std::optional<TailscaleStatus> read(std::string_view json);
 
 /// Spare bytes after the text that let `read` work on it where it lies.

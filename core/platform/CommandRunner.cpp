@@ -188,8 +188,9 @@ class StartedChild {
             if (noticeWorks) {
                 const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
                 pollfd exited{notice.get(), POLLIN, 0};
-                if (::poll(&exited, 1, static_cast<int>(std::min<std::chrono::milliseconds::rep>(
-                                           left.count(), 60'000))) < 0 &&
+                if (::poll(&exited, 1,
+                           static_cast<int>(std::min<std::chrono::milliseconds::rep>(
+                               left.count(), 60'000))) < 0 &&
                     errno != EINTR) {
                     noticeWorks = false;
                 }

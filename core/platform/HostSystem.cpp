@@ -4,6 +4,8 @@
 #include "core/base/TextLines.h"
 
 #include <arpa/inet.h>
+#include <charconv>
+#include <cstdlib>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -12,9 +14,6 @@
 #include <sys/statvfs.h>
 #include <sys/utsname.h>
 #include <unistd.h>
-
-#include <charconv>
-#include <cstdlib>
 
 namespace quellin {
 
@@ -54,7 +53,8 @@ std::optional<std::string> defaultRouteInterface(std::string_view procNetRoute) 
             continue;
         }
         unsigned flags = 0;
-        const auto [end, error] = std::from_chars(fields[3].data(), fields[3].data() + fields[3].size(), flags, 16);
+        const auto [end, error] =
+            std::from_chars(fields[3].data(), fields[3].data() + fields[3].size(), flags, 16);
         if (error == std::errc{} && (flags & routeUp) != 0) {
             return std::string(fields[0]);
         }
@@ -67,7 +67,8 @@ std::optional<std::int64_t> bootTimeFromProcStat(std::string_view procStat) {
         const auto fields = tokens(line);
         if (fields.size() == 2 && fields[0] == "btime") {
             std::int64_t seconds = 0;
-            const auto [end, error] = std::from_chars(fields[1].data(), fields[1].data() + fields[1].size(), seconds);
+            const auto [end, error] =
+                std::from_chars(fields[1].data(), fields[1].data() + fields[1].size(), seconds);
             if (error == std::errc{} && end == fields[1].data() + fields[1].size()) {
                 return seconds;
             }
@@ -97,9 +98,11 @@ std::optional<NetworkPath> HostSystem::networkPath(double /*waitSeconds*/) const
     NetworkPath path;
     if (const auto interface = defaultRouteInterface(*routes)) {
         path.satisfied = true;
-        struct stat info{};
-        const bool wireless = ::stat(("/sys/class/net/" + *interface + "/wireless").c_str(), &info) == 0;
-        path.interfaces.push_back({*interface, wireless ? InterfaceType::wifi : InterfaceType::wiredEthernet});
+        struct stat info {};
+        const bool wireless =
+            ::stat(("/sys/class/net/" + *interface + "/wireless").c_str(), &info) == 0;
+        path.interfaces.push_back(
+            {*interface, wireless ? InterfaceType::wifi : InterfaceType::wiredEthernet});
     }
     return path;
 }
@@ -149,11 +152,12 @@ OSVersion HostSystem::osVersion() const {
 }
 
 VolumeCapacity HostSystem::startupVolumeCapacity() const {
-    struct statvfs volume{};
+    struct statvfs volume {};
     if (statvfs("/", &volume) != 0) {
         return {};
     }
-    const auto available = static_cast<std::int64_t>(volume.f_bavail) * static_cast<std::int64_t>(volume.f_frsize);
+    const auto available =
+        static_cast<std::int64_t>(volume.f_bavail) * static_cast<std::int64_t>(volume.f_frsize);
     return VolumeCapacity{available, available};
 }
 
@@ -169,10 +173,10 @@ bool HostSystem::isExecutableFile(const std::string& path) const {
     return CommandRunner::isExecutableFile(path);
 }
 
-std::optional<CommandRunner::ToolOutput> HostSystem::run(const std::string& path, const std::vector<std::string>& arguments,
-                                          bool includeStandardError,
-                                          const std::map<std::string, std::string>& environment,
-                                          double timeoutSeconds) const {
+std::optional<CommandRunner::ToolOutput>
+HostSystem::run(const std::string& path, const std::vector<std::string>& arguments,
+                bool includeStandardError, const std::map<std::string, std::string>& environment,
+                double timeoutSeconds) const {
     return CommandRunner::run(path, arguments, includeStandardError, environment, timeoutSeconds);
 }
 

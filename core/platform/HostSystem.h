@@ -7,7 +7,7 @@ namespace quellin {
 /// The machine this process runs on. Off macOS the answers come from the nearest Linux
 /// equivalents; what has none (the macOS tools and files) is simply missing.
 class HostSystem final : public System {
-public:
+  public:
     std::string userName() const override;
     std::optional<PlistDictionary> propertyList(const std::string& path) const override;
     std::optional<NetworkPath> networkPath(double waitSeconds) const override;
@@ -18,9 +18,10 @@ public:
     VolumeCapacity startupVolumeCapacity() const override;
     std::optional<std::string> computerName() const override;
     bool isExecutableFile(const std::string& path) const override;
-    std::optional<CommandRunner::ToolOutput> run(const std::string& path, const std::vector<std::string>& arguments,
-                                  bool includeStandardError, const std::map<std::string, std::string>& environment,
-                                  double timeoutSeconds) const override;
+    std::optional<CommandRunner::ToolOutput>
+    run(const std::string& path, const std::vector<std::string>& arguments,
+        bool includeStandardError, const std::map<std::string, std::string>& environment,
+        double timeoutSeconds) const override;
 };
 
 /// The first entry of the default route in /proc/net/route text: its interface name, or

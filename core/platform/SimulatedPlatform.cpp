@@ -1,9 +1,8 @@
 #include "core/platform/SimulatedPlatform.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 namespace quellin {
 
@@ -51,17 +50,20 @@ std::optional<NetworkPath> networkPathOf(const nlohmann::json& platform) {
         return std::nullopt;
     }
     NetworkPath result;
-    if (const auto* satisfied = member(*path, "satisfied"); satisfied != nullptr && satisfied->is_boolean()) {
+    if (const auto* satisfied = member(*path, "satisfied");
+        satisfied != nullptr && satisfied->is_boolean()) {
         result.satisfied = satisfied->get<bool>();
     }
-    if (const auto* interfaces = member(*path, "interfaces"); interfaces != nullptr && interfaces->is_array()) {
+    if (const auto* interfaces = member(*path, "interfaces");
+        interfaces != nullptr && interfaces->is_array()) {
         for (const auto& interface : *interfaces) {
             const auto name = stringMember(interface, "name");
             const auto type = stringMember(interface, "type");
             if (!name) {
                 continue;
             }
-            result.interfaces.push_back({*name, parseInterfaceType(type.value_or("")).value_or(InterfaceType::other)});
+            result.interfaces.push_back(
+                {*name, parseInterfaceType(type.value_or("")).value_or(InterfaceType::other)});
         }
     }
     return result;
@@ -79,7 +81,8 @@ std::optional<std::vector<InterfaceAddress>> interfacesOf(const nlohmann::json& 
         if (!name || !address) {
             continue;
         }
-        addresses.push_back({std::move(*name), std::move(*address), stringMember(interface, "netmask")});
+        addresses.push_back(
+            {std::move(*name), std::move(*address), stringMember(interface, "netmask")});
     }
     return addresses;
 }
@@ -121,7 +124,8 @@ VolumeCapacity volumeOf(const nlohmann::json& platform) {
     if (volume == nullptr) {
         return {};
     }
-    return VolumeCapacity{integerMember(*volume, "availableForImportantUsage"), integerMember(*volume, "available")};
+    return VolumeCapacity{integerMember(*volume, "availableForImportantUsage"),
+                          integerMember(*volume, "available")};
 }
 
 } // namespace

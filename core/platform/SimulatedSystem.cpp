@@ -6,7 +6,8 @@
 namespace quellin {
 
 SimulatedSystem::SimulatedSystem(std::string root)
-    : m_root(std::move(root)), m_platform(readSimulatedPlatform(readWholeFile(m_root + "/platform.json").value_or(""))) {
+    : m_root(std::move(root)),
+      m_platform(readSimulatedPlatform(readWholeFile(m_root + "/platform.json").value_or(""))) {
     while (m_root.size() > 1 && m_root.back() == '/') {
         m_root.pop_back();
     }
@@ -34,7 +35,8 @@ std::optional<std::vector<InterfaceAddress>> SimulatedSystem::interfaceAddresses
 
 std::optional<std::int64_t> SimulatedSystem::sysctlInteger(const std::string& name) const {
     const auto found = m_platform.sysctl.find(name);
-    return found != m_platform.sysctl.end() ? std::optional<std::int64_t>(found->second) : std::nullopt;
+    return found != m_platform.sysctl.end() ? std::optional<std::int64_t>(found->second)
+                                            : std::nullopt;
 }
 
 std::optional<BootTime> SimulatedSystem::bootTime() const {
@@ -57,11 +59,11 @@ bool SimulatedSystem::isExecutableFile(const std::string& path) const {
     return CommandRunner::isExecutableFile(inRoot(path));
 }
 
-std::optional<CommandRunner::ToolOutput> SimulatedSystem::run(const std::string& path, const std::vector<std::string>& arguments,
-                                               bool includeStandardError,
-                                               const std::map<std::string, std::string>& environment,
-                                               double timeoutSeconds) const {
-    return CommandRunner::run(inRoot(path), arguments, includeStandardError, environment, timeoutSeconds);
+std::optional<CommandRunner::ToolOutput> SimulatedSystem::run(
+    const std::string& path, const std::vector<std::string>& arguments, bool includeStandardError,
+    const std::map<std::string, std::string>& environment, double timeoutSeconds) const {
+    return CommandRunner::run(inRoot(path), arguments, includeStandardError, environment,
+                              timeoutSeconds);
 }
 
 } // namespace quellin

@@ -9,7 +9,7 @@ namespace quellin {
 /// version comes from R's SystemVersion.plist and everything else from R/platform.json, where
 /// a missing (or mistyped) key means that platform call failed or gave nothing.
 class SimulatedSystem final : public System {
-public:
+  public:
     explicit SimulatedSystem(std::string root);
 
     std::string userName() const override;
@@ -22,11 +22,12 @@ public:
     VolumeCapacity startupVolumeCapacity() const override;
     std::optional<std::string> computerName() const override;
     bool isExecutableFile(const std::string& path) const override;
-    std::optional<CommandRunner::ToolOutput> run(const std::string& path, const std::vector<std::string>& arguments,
-                                  bool includeStandardError, const std::map<std::string, std::string>& environment,
-                                  double timeoutSeconds) const override;
+    std::optional<CommandRunner::ToolOutput>
+    run(const std::string& path, const std::vector<std::string>& arguments,
+        bool includeStandardError, const std::map<std::string, std::string>& environment,
+        double timeoutSeconds) const override;
 
-private:
+  private:
     std::string inRoot(const std::string& path) const;
 
     std::string m_root;

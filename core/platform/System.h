@@ -64,7 +64,7 @@ struct VolumeCapacity {
 /// Everything the collector and the preferences ask of the machine. Each answer may be
 /// missing; nothing here throws.
 class System {
-public:
+  public:
     virtual ~System() = default;
 
     /// The short login name of the current user.
@@ -84,10 +84,10 @@ public:
     /// Whether `path` names a regular file the current user may execute.
     virtual bool isExecutableFile(const std::string& path) const = 0;
     /// Runs the tool at `path` with the command runner's rules.
-    virtual std::optional<CommandRunner::ToolOutput> run(const std::string& path, const std::vector<std::string>& arguments,
-                                          bool includeStandardError,
-                                          const std::map<std::string, std::string>& environment,
-                                          double timeoutSeconds) const = 0;
+    virtual std::optional<CommandRunner::ToolOutput>
+    run(const std::string& path, const std::vector<std::string>& arguments,
+        bool includeStandardError, const std::map<std::string, std::string>& environment,
+        double timeoutSeconds) const = 0;
 };
 
 /// "26.2" → 26.2, "27" → 27.0; unreadable text gives 0.0.
@@ -97,7 +97,8 @@ OSVersion parseOSVersion(std::string_view productVersion);
 OSVersion osVersionFromSystemVersionPlist(const std::optional<PlistDictionary>& systemVersion);
 
 /// The path of the system file that holds the OS version.
-inline constexpr const char* systemVersionPlistPath = "/System/Library/CoreServices/SystemVersion.plist";
+inline constexpr const char* systemVersionPlistPath =
+    "/System/Library/CoreServices/SystemVersion.plist";
 
 /// The environment variable that names a simulated Mac's root folder.
 inline constexpr const char* systemRootVariable = "QUELLIN_SYSTEM_ROOT";

@@ -4,8 +4,8 @@
 // -delayminutes -1`): its texts, the Terminal script and the rule for a key still waiting.
 
 #include "core/base/Lang.h"
-#include "core/restart/SafeRestart.h"
 #include "core/base/Time.h"
+#include "core/restart/SafeRestart.h"
 
 #include <optional>
 #include <string>

@@ -3,8 +3,8 @@
 // The offer of a restart that passes the FileVault screen once (`fdesetup authrestart`):
 // whether it makes sense on this Mac, and every text of it, including the Terminal script.
 
-#include "core/model/Facts.h"
 #include "core/base/Lang.h"
+#include "core/model/Facts.h"
 #include "core/model/UnlockGuide.h"
 
 #include <nlohmann/json_fwd.hpp>

@@ -5,10 +5,9 @@
 #include "core/base/TextLines.h"
 #include "core/base/UserFolders.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 namespace quellin::AutostartEntry {
 
@@ -57,8 +56,12 @@ std::string execArgument(std::string_view argument) {
 std::string desktopEntry(std::string_view executablePath) {
     return "[Desktop Entry]\n"
            "Type=Application\n"
-           "Name=" + std::string(Product::name) + "\n"
-           "Exec=" + execArgument(executablePath) + "\n"
+           "Name=" +
+           std::string(Product::name) +
+           "\n"
+           "Exec=" +
+           execArgument(executablePath) +
+           "\n"
            "Terminal=false\n"
            "X-GNOME-Autostart-enabled=true\n";
 }
@@ -76,7 +79,8 @@ Status status(const std::string& entryPath) {
     return Status::enabled;
 }
 
-std::optional<std::string> set(bool on, const std::string& entryPath, std::string_view executablePath) {
+std::optional<std::string> set(bool on, const std::string& entryPath,
+                               std::string_view executablePath) {
     if (!on) {
         if (::unlink(entryPath.c_str()) != 0 && errno != ENOENT) {
             return std::string(std::strerror(errno));

@@ -29,7 +29,8 @@ std::string execArgument(std::string_view argument);
 Status status(const std::string& entryPath);
 
 /// Writes (on) or removes (off) the entry; nothing when that worked, else the reason.
-std::optional<std::string> set(bool on, const std::string& entryPath, std::string_view executablePath);
+std::optional<std::string> set(bool on, const std::string& entryPath,
+                               std::string_view executablePath);
 
 } // namespace AutostartEntry
 

@@ -17,7 +17,8 @@ std::string_view rawValue(InstallPlace place) {
 }
 
 std::optional<InstallPlace> parseInstallPlace(std::string_view raw) {
-    for (const auto place : {InstallPlace::applications, InstallPlace::translocated, InstallPlace::elsewhere}) {
+    for (const auto place :
+         {InstallPlace::applications, InstallPlace::translocated, InstallPlace::elsewhere}) {
         if (rawValue(place) == raw) {
             return place;
         }
@@ -34,7 +35,8 @@ InstallPlace of(std::string_view bundlePath, std::string_view home) {
     while (home.size() > 1 && home.back() == '/') {
         home.remove_suffix(1);
     }
-    const std::string userApplications = home == "/" ? "/Applications/" : std::string(home) + "/Applications/";
+    const std::string userApplications =
+        home == "/" ? "/Applications/" : std::string(home) + "/Applications/";
     if (bundlePath.starts_with("/Applications/") || bundlePath.starts_with(userApplications)) {
         return InstallPlace::applications;
     }
@@ -65,16 +67,22 @@ std::string headline(Lang lang) {
 
 std::string explanation(Lang lang) {
     if (lang == Lang::ja) {
-        return "ダウンロードした場所から、そのまま開かれています。このままだと macOS は一時的な写しのほうを動かすため、"
+        return "ダウンロードした場所から、そのまま開かれています。このままだと macOS "
+               "は一時的な写しのほうを動かすため、"
                "「ログイン時に起動」をオンにできません。Mac が再起動したあと " +
                name +
-               " が戻ってこず、点検も通知も止まったままになります。\n\n1. 「終了する」を押す\n2. Finder で " + name +
-               " を「アプリケーション」フォルダへドラッグする\n3. 「アプリケーション」フォルダから開き直す";
+               " が戻ってこず、点検も通知も止まったままになります。\n\n1. 「終了する」を押す\n2. "
+               "Finder で " +
+               name +
+               " を「アプリケーション」フォルダへドラッグする\n3. "
+               "「アプリケーション」フォルダから開き直す";
     }
-    return "It was opened where it was downloaded. While that is so, macOS runs a temporary copy instead, and "
+    return "It was opened where it was downloaded. While that is so, macOS runs a temporary copy "
+           "instead, and "
            "Launch at Login cannot be turned on: after the Mac restarts, " +
            name +
-           " would not come back, and its checks and notifications would stay stopped.\n\n1. Choose Quit\n2. In "
+           " would not come back, and its checks and notifications would stay stopped.\n\n1. "
+           "Choose Quit\n2. In "
            "Finder, drag " +
            name + " into the Applications folder\n3. Open it from the Applications folder";
 }
@@ -96,11 +104,14 @@ std::string elsewhereExplanation(std::string_view folder, Lang lang) {
     const std::string where(folder);
     if (lang == Lang::ja) {
         return name + " はいま「" + where +
-               "」にあります。ここから「ログイン時に起動」をオンにすると、あとでアプリを動かしたり消したりしたときに、"
-               "起動しなくなることがあります。先に「アプリケーション」フォルダへ移してから、オンにするのがおすすめです。";
+               "」にあります。ここから「ログイン時に起動」をオンにすると、あとでアプリを動かしたり"
+               "消したりしたときに、"
+               "起動しなくなることがあります。先に「アプリケーション」フォルダへ移してから、オンに"
+               "するのがおすすめです。";
     }
     return name + " is in \"" + where +
-           "\" now. If Launch at Login is turned on from here and the app is later moved or deleted, it may stop "
+           "\" now. If Launch at Login is turned on from here and the app is later moved or "
+           "deleted, it may stop "
            "starting. Moving it to the Applications folder first is the safer order.";
 }
 

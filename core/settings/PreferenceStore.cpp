@@ -4,12 +4,11 @@
 #include "core/base/Product.h"
 #include "core/base/UserFolders.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
 
 namespace quellin {
 
@@ -17,8 +16,9 @@ namespace {
 
 // Holds an exclusive flock on a lock file for its lifetime.
 class FileLock {
-public:
-    explicit FileLock(const std::string& path) : m_fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+  public:
+    explicit FileLock(const std::string& path)
+        : m_fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
         if (m_fd < 0) {
             return;
         }
@@ -40,7 +40,7 @@ public:
 
     bool held() const { return m_fd >= 0; }
 
-private:
+  private:
     int m_fd;
 };
 

@@ -11,7 +11,7 @@ namespace quellin {
 
 /// A per-user key-value store of property-list values.
 class PreferenceStore {
-public:
+  public:
     virtual ~PreferenceStore() = default;
 
     /// The stored value, read afresh; nothing when the key is missing.
@@ -27,7 +27,7 @@ public:
 /// syncs it and renames it over the old one, so concurrent writers keep each other's keys and
 /// a crash never leaves a half-written file. A file that does not parse reads as empty.
 class FilePreferenceStore final : public PreferenceStore {
-public:
+  public:
     explicit FilePreferenceStore(std::string path);
 
     /// ${XDG_CONFIG_HOME:-$HOME/.config}/com.doravik.check.plist
@@ -38,17 +38,17 @@ public:
     std::optional<PlistValue> value(std::string_view key) const override;
     bool setValue(std::string_view key, const std::optional<PlistValue>& value) override;
 
-private:
+  private:
     std::string m_path;
 };
 
 /// A store that lives in memory, for tests and for callers that must not persist anything.
 class MemoryPreferenceStore final : public PreferenceStore {
-public:
+  public:
     std::optional<PlistValue> value(std::string_view key) const override;
     bool setValue(std::string_view key, const std::optional<PlistValue>& value) override;
 
-private:
+  private:
     mutable std::mutex m_mutex;
     PlistDictionary m_values;
 };

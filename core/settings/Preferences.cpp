@@ -100,7 +100,8 @@ std::optional<Time> Preferences::keyDepositedAt() const {
     if (const auto* seconds = value->as<std::int64_t>(); seconds != nullptr && *seconds > 0) {
         return timeFromUnixSeconds(static_cast<double>(*seconds));
     }
-    if (const auto* seconds = value->as<double>(); seconds != nullptr && *seconds > 0 && *seconds < 1e15) {
+    if (const auto* seconds = value->as<double>();
+        seconds != nullptr && *seconds > 0 && *seconds < 1e15) {
         return timeFromUnixSeconds(*seconds);
     }
     return std::nullopt;
@@ -146,7 +147,8 @@ bool Preferences::setLastTailscaleRecovery(const std::optional<TailscaleRecovery
         return m_store.setValue("lastTailscaleRecoveryAt", std::nullopt) && actionRemoved;
     }
     const bool actionStored =
-        m_store.setValue("lastTailscaleRecoveryAction", PlistValue{std::string(TailscaleRecovery::rawValue(value->action))});
+        m_store.setValue("lastTailscaleRecoveryAction",
+                         PlistValue{std::string(TailscaleRecovery::rawValue(value->action))});
     return m_store.setValue("lastTailscaleRecoveryAt", PlistValue{value->at}) && actionStored;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/settings/PreferenceStore.h"
-#include "core/model/Report.h"
 #include "core/alerts/TailscaleRecovery.h"
 #include "core/base/Time.h"
+#include "core/model/Report.h"
+#include "core/settings/PreferenceStore.h"
 
 #include <optional>
 #include <string>
@@ -14,7 +14,7 @@ namespace quellin {
 /// read asks the store; every write stores the one key at once. A missing or mistyped value
 /// reads as its default.
 class Preferences {
-public:
+  public:
     /// The store's domain, also the product's identifier.
     static constexpr std::string_view domain = "com.doravik.check";
 
@@ -58,7 +58,7 @@ public:
     CheckIDSet acceptedWarnings() const;
     bool setAcceptedWarnings(const CheckIDSet& value);
 
-private:
+  private:
     bool flag(std::string_view key) const;
     std::optional<std::string> text(std::string_view key) const;
     std::optional<Time> date(std::string_view key) const;

@@ -4,14 +4,12 @@
 
 #include "core/platform/CommandRunner.h"
 
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <map>
 #include <regex>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -34,7 +32,7 @@ void writeFile(const fs::path& path, const std::string& text) {
 }
 
 class Workspace {
-public:
+  public:
     Workspace() {
         std::string pattern = (fs::temp_directory_path() / "doravik-cli-XXXXXX").string();
         m_folder = ::mkdtemp(pattern.data());
@@ -52,19 +50,21 @@ public:
     /// Replaces the simulated Mac with a copy of one of the examples.
     void useExample(const std::string& name) const {
         fs::remove_all(root());
-        fs::copy(fs::path(QUELLIN_SOURCE_DIR) / "examples" / "macs" / name, root(), fs::copy_options::recursive);
+        fs::copy(fs::path(QUELLIN_SOURCE_DIR) / "examples" / "macs" / name, root(),
+                 fs::copy_options::recursive);
     }
 
     /// Stores preferences the way another writer would: a plain XML property list.
     void preferences(const std::string& dictionaryBody) const {
         writeFile(config() / "com.doravik.check.plist",
-                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n" + dictionaryBody +
-                      "</dict>\n</plist>\n");
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n" +
+                      dictionaryBody + "</dict>\n</plist>\n");
     }
 
     Outcome run(const std::vector<std::string>& arguments, const char* lang = "en_US.UTF-8") const {
         const auto errors = m_folder / "stderr.txt";
-        std::vector<std::string> shell{"-c", "exec \"$0\" \"$@\" 2>\"$CLI_STDERR\"", DORAVIK_CHECK_PROGRAM};
+        std::vector<std::string> shell{"-c", "exec \"$0\" \"$@\" 2>\"$CLI_STDERR\"",
+                                       DORAVIK_CHECK_PROGRAM};
         shell.insert(shell.end(), arguments.begin(), arguments.end());
         const std::map<std::string, std::string> environment{
             {"QUELLIN_SYSTEM_ROOT", root().string()},
@@ -87,7 +87,7 @@ public:
         return outcome;
     }
 
-private:
+  private:
     fs::path m_folder;
 };
 
@@ -97,46 +97,50 @@ void useSteadyMacMini(const Workspace& workspace) {
     workspace.useExample("mac-mini-ready");
     const auto tailscale = workspace.root() / "Applications/Tailscale.app/Contents/MacOS/Tailscale";
     auto script = readFile(tailscale);
-    script = std::regex_replace(script, std::regex(R"(,\n    "KeyExpiry": "[^"]*"\n  \},)"), "\n  },");
+    script =
+        std::regex_replace(script, std::regex(R"(,\n    "KeyExpiry": "[^"]*"\n  \},)"), "\n  },");
     writeFile(tailscale, script);
-    fs::permissions(tailscale, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(tailscale,
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
 }
 
-const std::string nothingReadableEn = "[fail] Not reachable as it stands (1 problem)\n"
-                                      "\n"
-                                      "-- Reachable right now? --\n"
-                                      "ℹ️ Could not read the sleep setting\n"
-                                      "ℹ️ Could not check the network\n"
-                                      "ℹ️ Tailscale is not installed\n"
-                                      "❌ No way in from outside\n"
-                                      "\n"
-                                      "-- Can you get back in after a restart? --\n"
-                                      "ℹ️ Could not check what happens after a restart\n"
-                                      "ℹ️ Could not read the power-failure setting\n"
-                                      "ℹ️ Could not read the automatic update setting\n"
-                                      "\n"
-                                      "-- Other things that could cut it off --\n"
-                                      "ℹ️ Could not read free disk space\n"
-                                      "\n"
-                                      "Doravik Check 0.10.4 (tried only on macOS 27.2; this Mac runs 0.0)\n";
+const std::string nothingReadableEn =
+    "[fail] Not reachable as it stands (1 problem)\n"
+    "\n"
+    "-- Reachable right now? --\n"
+    "ℹ️ Could not read the sleep setting\n"
+    "ℹ️ Could not check the network\n"
+    "ℹ️ Tailscale is not installed\n"
+    "❌ No way in from outside\n"
+    "\n"
+    "-- Can you get back in after a restart? --\n"
+    "ℹ️ Could not check what happens after a restart\n"
+    "ℹ️ Could not read the power-failure setting\n"
+    "ℹ️ Could not read the automatic update setting\n"
+    "\n"
+    "-- Other things that could cut it off --\n"
+    "ℹ️ Could not read free disk space\n"
+    "\n"
+    "Doravik Check 0.10.4 (tried only on macOS 27.2; this Mac runs 0.0)\n";
 
-const std::string nothingReadableJa = "[fail] このままでは外から届きません（1件）\n"
-                                      "\n"
-                                      "-- いま外から届くか --\n"
-                                      "ℹ️ スリープ設定を読めなかった\n"
-                                      "ℹ️ ネットの状態を確かめられなかった\n"
-                                      "ℹ️ Tailscale は入っていない\n"
-                                      "❌ 外から操作する入口がない\n"
-                                      "\n"
-                                      "-- 再起動のあと戻れるか --\n"
-                                      "ℹ️ 再起動後の動きを確かめられなかった\n"
-                                      "ℹ️ 停電後の起動設定を読めなかった\n"
-                                      "ℹ️ 自動アップデートの設定を読めなかった\n"
-                                      "\n"
-                                      "-- そのほか、留守中に切れる原因 --\n"
-                                      "ℹ️ 空き容量を読めなかった\n"
-                                      "\n"
-                                      "Doravik Check 0.10.4（確かめたのは macOS 27.2 だけ。この Mac は 0.0）\n";
+const std::string nothingReadableJa =
+    "[fail] このままでは外から届きません（1件）\n"
+    "\n"
+    "-- いま外から届くか --\n"
+    "ℹ️ スリープ設定を読めなかった\n"
+    "ℹ️ ネットの状態を確かめられなかった\n"
+    "ℹ️ Tailscale は入っていない\n"
+    "❌ 外から操作する入口がない\n"
+    "\n"
+    "-- 再起動のあと戻れるか --\n"
+    "ℹ️ 再起動後の動きを確かめられなかった\n"
+    "ℹ️ 停電後の起動設定を読めなかった\n"
+    "ℹ️ 自動アップデートの設定を読めなかった\n"
+    "\n"
+    "-- そのほか、留守中に切れる原因 --\n"
+    "ℹ️ 空き容量を読めなかった\n"
+    "\n"
+    "Doravik Check 0.10.4（確かめたのは macOS 27.2 だけ。この Mac は 0.0）\n";
 
 const std::string macMiniEn = "[ok] No problems found\n"
                               "\n"
@@ -161,7 +165,8 @@ const std::string macMiniEn = "[ok] No problems found\n"
                               "\n"
                               "Doravik Check 0.10.4 (tried on macOS 27.2)\n";
 
-std::string macMini(const std::string& verdict, const std::string& reboot, const std::string& key = "") {
+std::string macMini(const std::string& verdict, const std::string& reboot,
+                    const std::string& key = "") {
     auto text = std::regex_replace(macMiniEn, std::regex(R"(^\[ok\] No problems found)"), verdict);
     text.replace(text.find("REBOOT"), 6, reboot + "\n");
     text.replace(text.find("KEY"), 3, key.empty() ? "" : key + "\n");
@@ -172,7 +177,8 @@ std::string macMini(const std::string& verdict, const std::string& reboot, const
 
 TEST(DoravikCheckCli, PrintMenuOnAMacWhereNothingCanBeRead) {
     Workspace workspace;
-    for (const auto& [lang, expected] : {std::pair{"en_US.UTF-8", nothingReadableEn}, {"ja_JP.UTF-8", nothingReadableJa}}) {
+    for (const auto& [lang, expected] :
+         {std::pair{"en_US.UTF-8", nothingReadableEn}, {"ja_JP.UTF-8", nothingReadableJa}}) {
         SCOPED_TRACE(lang);
         const auto outcome = workspace.run({"--print-menu"}, lang);
         EXPECT_EQ(outcome.out, expected);
@@ -193,24 +199,33 @@ TEST(DoravikCheckCli, PrintMenuShowsTheStoredAnswers) {
     };
     const std::vector<Case> cases{
         {"nothing stored", "", macMini("[ok] No problems found", ready)},
-        {"garbage reads as nothing stored", "<key>rehearsedAt</key><string>yesterday</string>\n<key>keyDepositedAt</key><string>1796800000</string>\n",
+        {"garbage reads as nothing stored",
+         "<key>rehearsedAt</key><string>yesterday</string>\n<key>keyDepositedAt</"
+         "key><string>1796800000</string>\n",
          macMini("[ok] No problems found", ready)},
         {"rehearsed with the card at the current address",
-         "<key>cardAddress</key><string>192.168.1.20</string>\n<key>rehearsedAt</key><date>2026-12-10T12:00:00Z</date>\n",
-         macMini("[ok] No problems found", "✅ You can unlock it from outside after a restart (tried 2026-12-10)")},
+         "<key>cardAddress</key><string>192.168.1.20</string>\n<key>rehearsedAt</"
+         "key><date>2026-12-10T12:00:00Z</date>\n",
+         macMini("[ok] No problems found",
+                 "✅ You can unlock it from outside after a restart (tried 2026-12-10)")},
         {"a card with an old address beats the rehearsal",
-         "<key>cardAddress</key><string>192.168.1.19</string>\n<key>rehearsedAt</key><date>2026-12-10T12:00:00Z</date>\n",
+         "<key>cardAddress</key><string>192.168.1.19</string>\n<key>rehearsedAt</"
+         "key><date>2026-12-10T12:00:00Z</date>\n",
          macMini("[warn] Reachable now. 1 thing could cut it off while you are away",
                  "⚠️ The card you kept has an old address")},
         {"that warning accepted, unknown names ignored",
          "<key>cardAddress</key><string>192.168.1.19</string>\n"
-         "<key>acceptedWarnings</key><array><string>bogus</string><string>rebootLogin</string></array>\n",
+         "<key>acceptedWarnings</key><array><string>bogus</string><string>rebootLogin</string></"
+         "array>\n",
          macMini("[ok] No problems found", "➖ The card you kept has an old address (accepted)")},
-        {"a key left after the last boot", "<key>keyDepositedAt</key><integer>1796800000</integer>\n",
+        {"a key left after the last boot",
+         "<key>keyDepositedAt</key><integer>1796800000</integer>\n",
          macMini("[ok] No problems found", ready, keyLeft)},
-        {"a key left before the last boot", "<key>keyDepositedAt</key><integer>1796700000</integer>\n",
+        {"a key left before the last boot",
+         "<key>keyDepositedAt</key><integer>1796700000</integer>\n",
          macMini("[ok] No problems found", ready)},
-        {"a zero key time", "<key>keyDepositedAt</key><integer>0</integer>\n", macMini("[ok] No problems found", ready)},
+        {"a zero key time", "<key>keyDepositedAt</key><integer>0</integer>\n",
+         macMini("[ok] No problems found", ready)},
         {"a negative key time", "<key>keyDepositedAt</key><integer>-1796800000</integer>\n",
          macMini("[ok] No problems found", ready)},
     };
@@ -228,14 +243,18 @@ TEST(DoravikCheckCli, AnotherWayInCountsAsTheRelayStep) {
     Workspace workspace;
     workspace.useExample("macbook-wifi-26-2");
     const auto before = workspace.run({"--print-menu"}, "ja_JP.UTF-8");
-    EXPECT_NE(before.out.find("⚠️ 再起動すると締め出される（準備 0/3）\n"), std::string::npos) << before.out;
+    EXPECT_NE(before.out.find("⚠️ 再起動すると締め出される（準備 0/3）\n"),
+              std::string::npos)
+        << before.out;
     workspace.preferences("<key>otherWayIn</key><true/>\n");
     const auto after = workspace.run({"--print-menu"}, "ja_JP.UTF-8");
     EXPECT_NE(after.out.find("⚠️ 再起動すると締め出される（準備 1/3）\n"
                              "    ⬜️ リモートログイン（SSH）がオフ\n"),
               std::string::npos)
         << after.out;
-    EXPECT_NE(after.out.find("    ✅ 家のネットワークに入る方法を用意してある（自己申告）\n"), std::string::npos) << after.out;
+    EXPECT_NE(after.out.find("    ✅ 家のネットワークに入る方法を用意してある（自己申告）\n"),
+              std::string::npos)
+        << after.out;
 }
 
 TEST(DoravikCheckCli, PrintUpdatesListsTabSeparatedLines) {
@@ -264,20 +283,25 @@ TEST(DoravikCheckCli, RestartOffersPrintHeadlineExplanationAndScript) {
         const char* headline;
     };
     const std::vector<Case> cases{
-        {"--print-safe-restart", "en_US.UTF-8", "[unknown] Could not tell whether it is available\n\n"},
-        {"--print-key-deposit", "ja_JP.UTF-8", "[unknown] 使えるかどうかを確かめられませんでした\n\n"},
+        {"--print-safe-restart", "en_US.UTF-8",
+         "[unknown] Could not tell whether it is available\n\n"},
+        {"--print-key-deposit", "ja_JP.UTF-8",
+         "[unknown] 使えるかどうかを確かめられませんでした\n\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flag);
         const auto outcome = workspace.run({c.flag}, c.lang);
         EXPECT_EQ(outcome.out.rfind(c.headline, 0), 0u) << outcome.out;
         EXPECT_NE(outcome.out.find("\n\n---- script ----\n#!/bin/zsh\n"), std::string::npos);
-        EXPECT_TRUE(outcome.out.ends_with("\n\n")) << "the script's own last line, then the print's";
+        EXPECT_TRUE(outcome.out.ends_with("\n\n"))
+            << "the script's own last line, then the print's";
         EXPECT_EQ(outcome.status, 0);
     }
     useSteadyMacMini(workspace);
     const auto available = workspace.run({"--print-safe-restart"});
-    EXPECT_EQ(available.out.rfind("[available] Restart to a screen you can connect to from outside\n\n", 0), 0u);
+    EXPECT_EQ(available.out.rfind(
+                  "[available] Restart to a screen you can connect to from outside\n\n", 0),
+              0u);
     EXPECT_NE(available.out.find("your user name (mika)"), std::string::npos);
 }
 
@@ -293,8 +317,12 @@ TEST(DoravikCheckCli, UsageErrorsGoToStandardErrorWithTheirStatus) {
         {{"--snapshot-pulse", "--dark"}, "--snapshot-pulse needs a file name\n", 2},
         {{"--snapshot-guide"}, "--snapshot-guide needs a file name\n", 64},
         {{"--snapshot-guide", "--dark"}, "--snapshot-guide needs a file name\n", 64},
-        {{"--snapshot-guide", "out.png", "--sample", "nope"}, "--sample needs one of: start, partway, ready, confirmed\n", 64},
-        {{"--snapshot-guide", "out.png", "--sample", "Ready"}, "--sample needs one of: start, partway, ready, confirmed\n", 64},
+        {{"--snapshot-guide", "out.png", "--sample", "nope"},
+         "--sample needs one of: start, partway, ready, confirmed\n",
+         64},
+        {{"--snapshot-guide", "out.png", "--sample", "Ready"},
+         "--sample needs one of: start, partway, ready, confirmed\n",
+         64},
         {{"--login-item", "yes"}, "--login-item needs on, off or status\n", 64},
     };
     for (const auto& c : cases) {

@@ -2,11 +2,10 @@
 
 #include "tests/support/ScopedEnvironment.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 
 using namespace quellin;
 namespace fs = std::filesystem;
@@ -28,8 +27,10 @@ TEST(AutostartEntry, SwitchingOnWritesAnEntryAndOffRemovesIt) {
     EXPECT_EQ(AutostartEntry::status(path), AutostartEntry::Status::enabled);
     std::ifstream file(path);
     const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    EXPECT_EQ(text, "[Desktop Entry]\nType=Application\nName=Doravik Check\nExec=\"/usr/bin/doravik-check\"\n"
-                    "Terminal=false\nX-GNOME-Autostart-enabled=true\n");
+    EXPECT_EQ(
+        text,
+        "[Desktop Entry]\nType=Application\nName=Doravik Check\nExec=\"/usr/bin/doravik-check\"\n"
+        "Terminal=false\nX-GNOME-Autostart-enabled=true\n");
     EXPECT_EQ(AutostartEntry::set(false, path, ""), std::nullopt);
     EXPECT_EQ(AutostartEntry::status(path), AutostartEntry::Status::notRegistered);
     EXPECT_EQ(AutostartEntry::set(false, path, ""), std::nullopt) << "already off is not an error";
@@ -44,7 +45,8 @@ TEST(AutostartEntry, AHiddenEntryIsNotRegisteredAndFailuresAreReported) {
 
     const auto blocked = folder / "file-not-folder";
     std::ofstream(blocked) << "x";
-    EXPECT_NE(AutostartEntry::set(true, (blocked / "entry.desktop").string(), "/usr/bin/x"), std::nullopt);
+    EXPECT_NE(AutostartEntry::set(true, (blocked / "entry.desktop").string(), "/usr/bin/x"),
+              std::nullopt);
     fs::remove_all(folder);
 }
 

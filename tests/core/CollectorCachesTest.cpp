@@ -2,9 +2,8 @@
 
 #include "core/collect/CollectorCaches.h"
 
-#include "tests/core/CollectorFixture.h"
-
 #include "core/collect/Collector.h"
+#include "tests/core/CollectorFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,9 @@
 // Collector tests: one simulated Mac seen through a recording System, its caches and a
 // moved clock.
 
+#include "core/collect/Collector.h"
 #include "tests/support/RecordingSystem.h"
 #include "tests/support/SimulatedMac.h"
-
-#include "core/collect/Collector.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,7 @@
 // Tailscale's state, the home relay and its ping path, as one collection finds them.
 
-#include "tests/core/CollectorFixture.h"
-
 #include "core/collect/Collector.h"
+#include "tests/core/CollectorFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,7 @@
 #include "core/collect/Collector.h"
 
-#include "tests/core/CollectorFixture.h"
-
 #include "core/platform/HostSystem.h"
+#include "tests/core/CollectorFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -34,7 +34,9 @@ TEST(CommandLine, TheFirstFlagInTheFixedOrderDecides) {
         {"help before application", {"--help"}, Help{}},
         {"help before version", {"--version", "--help"}, Help{}},
         {"version", {"--version"}, Version{}},
-        {"login item beats guide", {"--snapshot-guide", "x.png", "--login-item"}, LoginItem{LoginItem::Action::status}},
+        {"login item beats guide",
+         {"--snapshot-guide", "x.png", "--login-item"},
+         LoginItem{LoginItem::Action::status}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -55,20 +57,45 @@ TEST(CommandLine, FileNamesAndTheirErrors) {
     };
     const std::vector<Case> cases{
         {"pulse", {"--snapshot-pulse", "out.png"}, SnapshotPulse{"out.png", false}},
-        {"pulse dark anywhere", {"--dark", "--snapshot-pulse", "out.png"}, SnapshotPulse{"out.png", true}},
-        {"pulse without name", {"--snapshot-pulse"}, UsageError{"--snapshot-pulse needs a file name\n", 2}},
-        {"pulse followed by a flag", {"--snapshot-pulse", "--dark"}, UsageError{"--snapshot-pulse needs a file name\n", 2}},
-        {"guide without name", {"--snapshot-guide"}, UsageError{"--snapshot-guide needs a file name\n", 64}},
-        {"guide followed by dark", {"--snapshot-guide", "--dark"}, UsageError{"--snapshot-guide needs a file name\n", 64}},
-        {"guide plain", {"--snapshot-guide", "g.png"}, SnapshotGuide{"g.png", std::nullopt, std::nullopt, false}},
-        {"guide in Japanese from a sample, dark", {"--sample", "ready", "--snapshot-guide", "g.png", "--lang", "ja", "--dark"},
+        {"pulse dark anywhere",
+         {"--dark", "--snapshot-pulse", "out.png"},
+         SnapshotPulse{"out.png", true}},
+        {"pulse without name",
+         {"--snapshot-pulse"},
+         UsageError{"--snapshot-pulse needs a file name\n", 2}},
+        {"pulse followed by a flag",
+         {"--snapshot-pulse", "--dark"},
+         UsageError{"--snapshot-pulse needs a file name\n", 2}},
+        {"guide without name",
+         {"--snapshot-guide"},
+         UsageError{"--snapshot-guide needs a file name\n", 64}},
+        {"guide followed by dark",
+         {"--snapshot-guide", "--dark"},
+         UsageError{"--snapshot-guide needs a file name\n", 64}},
+        {"guide plain",
+         {"--snapshot-guide", "g.png"},
+         SnapshotGuide{"g.png", std::nullopt, std::nullopt, false}},
+        {"guide in Japanese from a sample, dark",
+         {"--sample", "ready", "--snapshot-guide", "g.png", "--lang", "ja", "--dark"},
          SnapshotGuide{"g.png", Lang::ja, "ready", true}},
-        {"unknown language falls back", {"--snapshot-guide", "g.png", "--lang", "fr"}, SnapshotGuide{"g.png", std::nullopt, std::nullopt, false}},
-        {"language is case-sensitive", {"--snapshot-guide", "g.png", "--lang", "EN"}, SnapshotGuide{"g.png", std::nullopt, std::nullopt, false}},
-        {"sample name kept for checking later", {"--snapshot-guide", "g.png", "--sample", "nope"}, SnapshotGuide{"g.png", std::nullopt, "nope", false}},
-        {"sample without a name", {"--snapshot-guide", "g.png", "--sample"}, SnapshotGuide{"g.png", std::nullopt, std::nullopt, false}},
-        {"first occurrence gives the value", {"--snapshot-guide", "a.png", "--snapshot-guide", "b.png"}, SnapshotGuide{"a.png", std::nullopt, std::nullopt, false}},
-        {"a dash name is a file", {"--snapshot-guide", "-out.png"}, SnapshotGuide{"-out.png", std::nullopt, std::nullopt, false}},
+        {"unknown language falls back",
+         {"--snapshot-guide", "g.png", "--lang", "fr"},
+         SnapshotGuide{"g.png", std::nullopt, std::nullopt, false}},
+        {"language is case-sensitive",
+         {"--snapshot-guide", "g.png", "--lang", "EN"},
+         SnapshotGuide{"g.png", std::nullopt, std::nullopt, false}},
+        {"sample name kept for checking later",
+         {"--snapshot-guide", "g.png", "--sample", "nope"},
+         SnapshotGuide{"g.png", std::nullopt, "nope", false}},
+        {"sample without a name",
+         {"--snapshot-guide", "g.png", "--sample"},
+         SnapshotGuide{"g.png", std::nullopt, std::nullopt, false}},
+        {"first occurrence gives the value",
+         {"--snapshot-guide", "a.png", "--snapshot-guide", "b.png"},
+         SnapshotGuide{"a.png", std::nullopt, std::nullopt, false}},
+        {"a dash name is a file",
+         {"--snapshot-guide", "-out.png"},
+         SnapshotGuide{"-out.png", std::nullopt, std::nullopt, false}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,10 +109,17 @@ TEST(CommandLine, ShowPulseSecondsAreReadAndClamped) {
         double seconds;
     };
     const std::vector<Case> cases{
-        {{"--show-pulse"}, 20}, {{"--show-pulse", "abc"}, 20}, {{"--show-pulse", "0"}, 1},
-        {{"--show-pulse", "9999"}, 600}, {{"--show-pulse", "2.5"}, 2.5}, {{"--show-pulse", "-3"}, 1},
-        {{"--show-pulse", "12abc"}, 20}, {{"--show-pulse", " 5"}, 20}, {{"--show-pulse", "nan"}, 20},
-        {{"--show-pulse", "inf"}, 600}, {{"--show-pulse", "--only-in-use"}, 20},
+        {{"--show-pulse"}, 20},
+        {{"--show-pulse", "abc"}, 20},
+        {{"--show-pulse", "0"}, 1},
+        {{"--show-pulse", "9999"}, 600},
+        {{"--show-pulse", "2.5"}, 2.5},
+        {{"--show-pulse", "-3"}, 1},
+        {{"--show-pulse", "12abc"}, 20},
+        {{"--show-pulse", " 5"}, 20},
+        {{"--show-pulse", "nan"}, 20},
+        {{"--show-pulse", "inf"}, 600},
+        {{"--show-pulse", "--only-in-use"}, 20},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.back());
@@ -120,9 +154,10 @@ TEST(CommandLine, LoginItemAndMoveGuidanceValues) {
 
 TEST(CommandLine, UsageNamesEveryFlag) {
     const auto text = usage();
-    for (const char* flag : {"--print-menu", "--print-safe-restart", "--print-key-deposit", "--print-updates",
-                             "--snapshot-pulse", "--show-pulse", "--print-place", "--show-move-guidance",
-                             "--login-item", "--snapshot-guide", "--help", "--version", "QUELLIN_SYSTEM_ROOT"}) {
+    for (const char* flag :
+         {"--print-menu", "--print-safe-restart", "--print-key-deposit", "--print-updates",
+          "--snapshot-pulse", "--show-pulse", "--print-place", "--show-move-guidance",
+          "--login-item", "--snapshot-guide", "--help", "--version", "QUELLIN_SYSTEM_ROOT"}) {
         EXPECT_NE(text.find(flag), std::string::npos) << flag;
     }
     EXPECT_EQ(text.back(), '\n');

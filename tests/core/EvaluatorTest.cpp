@@ -96,11 +96,12 @@ TEST(Evaluator, AFullReportListsAllThirteenChecksInEvaluationOrder) {
         }
         return list;
     };
-    EXPECT_EQ(ids(Evaluator::evaluate(facts, Lang::en, now)),
-              (std::vector<CheckID>{CheckID::sleep, CheckID::network, CheckID::tailscale, CheckID::door,
-                                    CheckID::rebootLogin, CheckID::keyDeposit, CheckID::backupRunning,
-                                    CheckID::powerRestart, CheckID::osUpdate, CheckID::updateWaiting,
-                                    CheckID::tailscaleKey, CheckID::disk}));
+    EXPECT_EQ(
+        ids(Evaluator::evaluate(facts, Lang::en, now)),
+        (std::vector<CheckID>{CheckID::sleep, CheckID::network, CheckID::tailscale, CheckID::door,
+                              CheckID::rebootLogin, CheckID::keyDeposit, CheckID::backupRunning,
+                              CheckID::powerRestart, CheckID::osUpdate, CheckID::updateWaiting,
+                              CheckID::tailscaleKey, CheckID::disk}));
     facts.hasBattery = true;
     const auto notebook = ids(Evaluator::evaluate(facts, Lang::ja, now));
     EXPECT_EQ(notebook.size(), 12u) << "lid joins, powerRestart leaves";

@@ -15,7 +15,8 @@ TEST(Facts, SupportsSSHUnlockNeedsAppleSiliconAndMacOS26) {
         int major;
         bool expected;
     };
-    for (const auto& c : std::vector<Case>{{false, 27, false}, {true, 25, false}, {true, 26, true}, {true, 27, true}}) {
+    for (const auto& c : std::vector<Case>{
+             {false, 27, false}, {true, 25, false}, {true, 26, true}, {true, 27, true}}) {
         SCOPED_TRACE(c.major);
         Facts facts;
         facts.isAppleSilicon = c.appleSilicon;
@@ -89,7 +90,8 @@ TEST(Facts, LoginScreenAppsUseTheShortNames) {
 }
 
 TEST(Facts, PasswordScreenJoinsWiFiFromMacOS26Point5) {
-    const std::vector<std::tuple<int, int, bool>> cases{{26, 4, false}, {26, 5, true}, {27, 0, true}, {25, 9, false}};
+    const std::vector<std::tuple<int, int, bool>> cases{
+        {26, 4, false}, {26, 5, true}, {27, 0, true}, {25, 9, false}};
     for (const auto& [major, minor, expected] : cases) {
         Facts facts;
         facts.osMajor = major;
@@ -100,8 +102,8 @@ TEST(Facts, PasswordScreenJoinsWiFiFromMacOS26Point5) {
 
 TEST(PendingUpdate, IsMajorUpgradeReadsTheFirstNonEmptyPiece) {
     const std::vector<std::pair<std::optional<std::string>, bool>> cases{
-        {"27.1", true}, {"26.3", false}, {"27", true}, {std::nullopt, false},
-        {"beta", false}, {".27", true}, {"", false}, {"...", false}, {"27a.1", false},
+        {"27.1", true}, {"26.3", false}, {"27", true},   {std::nullopt, false}, {"beta", false},
+        {".27", true},  {"", false},     {"...", false}, {"27a.1", false},
     };
     for (const auto& [version, expected] : cases) {
         SCOPED_TRACE(version.value_or("(absent)"));
@@ -113,12 +115,14 @@ TEST(PendingUpdate, IsMajorUpgradeReadsTheFirstNonEmptyPiece) {
 TEST(FactsCoding, IdentityAndUpdateUseTheirKeysAndLeaveAbsentOut) {
     const LocalIdentity identity{"ann", std::nullopt, "192.168.1.20", "192.168.1.0/24"};
     const nlohmann::json identityJson = identity;
-    EXPECT_EQ(identityJson.dump(), R"({"address":"192.168.1.20","subnet":"192.168.1.0/24","userName":"ann"})");
+    EXPECT_EQ(identityJson.dump(),
+              R"({"address":"192.168.1.20","subnet":"192.168.1.0/24","userName":"ann"})");
     EXPECT_EQ(identityJson.get<LocalIdentity>(), identity);
 
     const PendingUpdate update{"macOS Tahoe 26.3-25D5", "macOS Tahoe 26.3", std::nullopt, true};
     const nlohmann::json updateJson = update;
-    EXPECT_EQ(updateJson.dump(), R"({"label":"macOS Tahoe 26.3-25D5","restarts":true,"title":"macOS Tahoe 26.3"})");
+    EXPECT_EQ(updateJson.dump(),
+              R"({"label":"macOS Tahoe 26.3-25D5","restarts":true,"title":"macOS Tahoe 26.3"})");
     EXPECT_EQ(updateJson.get<PendingUpdate>(), update);
 
     EXPECT_EQ(nlohmann::json(RelayPath::elsewhere).dump(), R"("elsewhere")");
@@ -128,7 +132,8 @@ TEST(FactsCoding, IdentityAndUpdateUseTheirKeysAndLeaveAbsentOut) {
 TEST(TailscaleState, ComparesPayloadsFieldByField) {
     const auto a = TailscaleState::running("Running", true, t0, {"warning"});
     EXPECT_EQ(a, TailscaleState::running("Running", true, t0, {"warning"}));
-    EXPECT_NE(a, TailscaleState::running("Running", true, t0 + std::chrono::nanoseconds(1), {"warning"}));
+    EXPECT_NE(
+        a, TailscaleState::running("Running", true, t0 + std::chrono::nanoseconds(1), {"warning"}));
     EXPECT_NE(a, TailscaleState::running("Running", false, t0, {"warning"}));
     EXPECT_NE(TailscaleState::notRunning(), TailscaleState::notInstalled());
     EXPECT_EQ(TailscaleState::unreadable(), TailscaleState::unreadable());

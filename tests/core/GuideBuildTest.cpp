@@ -1,6 +1,5 @@
-#include "core/guide/Guide.h"
 #include "core/entry/Samples.h"
-
+#include "core/guide/Guide.h"
 #include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +48,8 @@ TEST(GuideBuildTest, SituationFollowsFileVaultAutoLoginAndTheMac) {
         {"FileVault unknown", std::nullopt, true, true, 27, 0, GuideSituation::unknown},
         {"off, automatic login", false, true, true, 27, 0, GuideSituation::comesBack},
         {"off, no automatic login", false, false, true, 27, 0, GuideSituation::loginWindow},
-        {"off, automatic login unknown", false, std::nullopt, true, 27, 0, GuideSituation::loginWindow},
+        {"off, automatic login unknown", false, std::nullopt, true, 27, 0,
+         GuideSituation::loginWindow},
         {"on, Apple silicon, 26.0", true, false, true, 26, 0, GuideSituation::sshUnlock},
         {"on, Apple silicon, 27.2", true, true, true, 27, 2, GuideSituation::sshUnlock},
         {"on, Apple silicon, 25.9", true, false, true, 25, 9, GuideSituation::cannotUnlock},
@@ -70,9 +70,14 @@ TEST(GuideBuildTest, SituationFollowsFileVaultAutoLoginAndTheMac) {
 }
 
 const std::string fileVaultOnEn =
-    "FileVault (disk encryption) is on, so after a restart caused by an update or a power cut, startup stops until someone types the password. At that screen Tailscale, remote desktop apps and Screen Sharing are not running.";
+    "FileVault (disk encryption) is on, so after a restart caused by an update or a power cut, "
+    "startup stops until someone types the password. At that screen Tailscale, remote desktop apps "
+    "and Screen Sharing are not running.";
 const std::string fileVaultOnJa =
-    "この Mac は FileVault（ディスクの暗号化）がオンなので、アップデートや停電で再起動すると、誰かがパスワードを入れるまで起動が止まります。その画面では、Tailscale もリモート操作アプリも画面共有も動いていません。";
+    "この Mac は "
+    "FileVault（ディスクの暗号化）がオンなので、アップデートや停電で再起動すると、誰かがパスワード"
+    "を入れるまで起動が止まります。その画面では、Tailscale "
+    "もリモート操作アプリも画面共有も動いていません。";
 
 TEST(GuideBuildTest, HeadlineAndSummaryOfEachSituationWithoutSSH) {
     struct Case {
@@ -89,23 +94,38 @@ TEST(GuideBuildTest, HeadlineAndSummaryOfEachSituationWithoutSSH) {
     intel.isAppleSilicon = false;
     const Case cases[] = {
         {"unknown", fileVault(std::nullopt), "Could not check what happens after a restart",
-         "The FileVault (disk encryption) state could not be read, so there is no telling where this Mac stops after a restart.",
+         "The FileVault (disk encryption) state could not be read, so there is no telling where "
+         "this Mac stops after a restart.",
          "再起動後の動きを確かめられませんでした",
-         "FileVault（ディスクの暗号化）の状態を読み取れなかったので、再起動のあとこの Mac がどこで止まるかを判断できません。"},
+         "FileVault（ディスクの暗号化）の状態を読み取れなかったので、再起動のあとこの Mac "
+         "がどこで止まるかを判断できません。"},
         {"comesBack", comesBack, "This Mac comes back by itself after a restart",
-         "FileVault is off and automatic login is set. After a restart it returns to the way it was with nobody touching it. The price is that the disk is unprotected if the Mac is stolen.",
+         "FileVault is off and automatic login is set. After a restart it returns to the way it "
+         "was with nobody touching it. The price is that the disk is unprotected if the Mac is "
+         "stolen.",
          "この Mac は再起動しても自分で戻ります",
-         "FileVault がオフで、自動ログインが設定されています。再起動のあと、誰も触らなくても元の状態に戻ります。そのかわり、Mac が盗まれたときにディスクの中身を守れません。"},
+         "FileVault "
+         "がオフで、自動ログインが設定されています。再起動のあと、誰も触らなくても元の状態に戻りま"
+         "す。そのかわり、Mac が盗まれたときにディスクの中身を守れません。"},
         {"loginWindow", fileVault(false), "A restart stops at the login screen",
-         "FileVault is off, so startup itself runs to the end. But until someone logs in, apps that start after login, such as Tailscale, are not running. Automatic login brings it back by itself. Without it, turn on Screen Sharing and keep a way onto your home network, and you can log in from outside.",
+         "FileVault is off, so startup itself runs to the end. But until someone logs in, apps "
+         "that start after login, such as Tailscale, are not running. Automatic login brings it "
+         "back by itself. Without it, turn on Screen Sharing and keep a way onto your home "
+         "network, and you can log in from outside.",
          "再起動するとログイン画面で止まります",
-         "FileVault はオフなので、起動そのものは最後まで進みます。ただし誰かがログインするまで、Tailscale のようにログイン後に起動するアプリは動きません。自動ログインを設定すると自力で戻ります。設定しない場合は、画面共有をオンにして、家のネットワークに外から入る道を用意しておくと、外からログインできます。"},
+         "FileVault "
+         "はオフなので、起動そのものは最後まで進みます。ただし誰かがログインするまで、Tailscale "
+         "のようにログイン後に起動するアプリは動きません。自動ログインを設定すると自力で戻ります。"
+         "設定しない場合は、画面共有をオンにして、家のネットワークに外から入る道を用意しておくと、"
+         "外からログインできます。"},
         {"cannotUnlock", intel, "This Mac cannot be unlocked from outside",
          fileVaultOnEn +
-             "\n\nUnlocking over the network needs a Mac with Apple silicon and macOS 26 or later. This Mac cannot do it, so avoid restarts or use one of the ways below.",
+             "\n\nUnlocking over the network needs a Mac with Apple silicon and macOS 26 or later. "
+             "This Mac cannot do it, so avoid restarts or use one of the ways below.",
          "この Mac は外から鍵を開けられません",
          fileVaultOnJa +
-             "\n\nネットワーク越しに鍵を開ける機能は、Apple シリコンの Mac と macOS 26 以降で使えます。この Mac では使えないので、再起動を避けるか、下の方法を使います。"},
+             "\n\nネットワーク越しに鍵を開ける機能は、Apple シリコンの Mac と macOS 26 "
+             "以降で使えます。この Mac では使えないので、再起動を避けるか、下の方法を使います。"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,7 +178,8 @@ TEST(GuideBuildTest, FieldsFilledInEachSituationWithoutSSH) {
             EXPECT_TRUE(guide.rehearsal.empty());
             EXPECT_EQ(guide.card, std::nullopt);
             EXPECT_EQ(guide.cardAddress, std::nullopt);
-            EXPECT_EQ(guide.alternatives, c.alternatives ? Guide::alternatives(lang) : std::vector<std::string>{});
+            EXPECT_EQ(guide.alternatives,
+                      c.alternatives ? Guide::alternatives(lang) : std::vector<std::string>{});
             EXPECT_FALSE(guide.otherWayIn);
             EXPECT_EQ(guide.rehearsedAt, std::nullopt);
             EXPECT_EQ(guide.outdatedCardAddress, std::nullopt);
@@ -195,9 +216,12 @@ TEST(GuideBuildTest, SSHUnlockCarriesEveryPiece) {
 TEST(GuideBuildTest, SSHUnlockSummaryCountsTheSteps) {
     EXPECT_EQ(Guide::build(sshUnlockFacts(), ann, Lang::en, now).summary,
               fileVaultOnEn +
-                  "\n\nWith the 3 things below in place, you can type the password over SSH from outside and let startup continue (a feature that arrived with macOS 26).");
+                  "\n\nWith the 3 things below in place, you can type the password over SSH from "
+                  "outside and let startup continue (a feature that arrived with macOS 26).");
     EXPECT_EQ(Guide::build(sshUnlockFacts(), ann, Lang::ja, now).summary,
-              fileVaultOnJa + "\n\n下の3つがそろっていれば、外から SSH でパスワードを入れて、起動の続きを進められます（macOS 26 からの機能です）。");
+              fileVaultOnJa +
+                  "\n\n下の3つがそろっていれば、外から SSH "
+                  "でパスワードを入れて、起動の続きを進められます（macOS 26 からの機能です）。");
 }
 
 TEST(GuideBuildTest, SSHUnlockHeadlineShowsProgressThenReadinessThenTheTrial) {
@@ -213,10 +237,14 @@ TEST(GuideBuildTest, SSHUnlockHeadlineShowsProgressThenReadinessThenTheTrial) {
     };
     const Time tried = timeFromUnixSeconds(1'741'046'400 + 12 * 3600); // 2025-03-04 12:00 UTC
     const Case cases[] = {
-        {"nothing done", false, std::nullopt, false, std::nullopt, "0 of 3 ready (3 to go)", "準備 0/3（あと3つ）"},
-        {"one done, tried anyway", false, true, false, tried, "1 of 3 ready (2 to go)", "準備 1/3（あと2つ）"},
-        {"two done", true, true, false, std::nullopt, "2 of 3 ready (1 to go)", "準備 2/3（あと1つ）"},
-        {"all done, never tried", true, true, true, std::nullopt, "Everything is in place. Try it once at home",
+        {"nothing done", false, std::nullopt, false, std::nullopt, "0 of 3 ready (3 to go)",
+         "準備 0/3（あと3つ）"},
+        {"one done, tried anyway", false, true, false, tried, "1 of 3 ready (2 to go)",
+         "準備 1/3（あと2つ）"},
+        {"two done", true, true, false, std::nullopt, "2 of 3 ready (1 to go)",
+         "準備 2/3（あと1つ）"},
+        {"all done, never tried", true, true, true, std::nullopt,
+         "Everything is in place. Try it once at home",
          "準備はそろいました。家で一度試してください"},
         {"all done and tried", true, true, true, tried, "You are prepared (tried 2025-03-04)",
          "準備ができています（2025-03-04 に確認）"},
@@ -237,7 +265,8 @@ TEST(GuideBuildTest, TrialDateIsTheDayInTheMacsTimeZone) {
     const quellin::testing::ScopedTimeZone zone("Asia/Tokyo");
     auto facts = sshUnlockFacts();
     facts.rehearsedAt = timeFromUnixSeconds(1'741'046'400 + 20 * 3600); // 2025-03-05 05:00 in Tokyo
-    EXPECT_EQ(Guide::build(facts, ann, Lang::en, now).headline, "You are prepared (tried 2025-03-05)");
+    EXPECT_EQ(Guide::build(facts, ann, Lang::en, now).headline,
+              "You are prepared (tried 2025-03-05)");
 }
 
 TEST(GuideBuildTest, OutdatedCardAddressOnlyWhenBothAddressesAreKnownAndDiffer) {
@@ -315,7 +344,8 @@ TEST(GuideBuildTest, SampleScenariosGiveSensibleGuides) {
         EXPECT_TRUE(guide.afterUnlock->ok); // Screen Sharing is on in every scenario
     }
     // The relay the ready Mac found is named on its card.
-    EXPECT_NE(Guide::build(ready, you, Lang::en, now).card->find("(relay: Apple TV)"), std::string::npos);
+    EXPECT_NE(Guide::build(ready, you, Lang::en, now).card->find("(relay: Apple TV)"),
+              std::string::npos);
 }
 
 } // namespace

@@ -43,7 +43,8 @@ UnlockGuide handMadeGuide() {
     guide.headline = "Headline";
     guide.summary = "Summary start.\n\nSummary end.";
     guide.steps = {first, second};
-    guide.afterUnlock = GuideNote{false, "Note title", "Note text.", "x-apple.systempreferences:not-written", "x"};
+    guide.afterUnlock =
+        GuideNote{false, "Note title", "Note text.", "x-apple.systempreferences:not-written", "x"};
     guide.rehearsal = {{"Try one.", "ssh ann@192.168.1.5"}, {"Try two.", std::nullopt}};
     guide.card = "Card top\n\n[1] Card section";
     guide.cardAddress = "192.168.1.5";
@@ -56,7 +57,8 @@ UnlockGuide handMadeGuide() {
 }
 
 TEST(GuideRenderTest, WholeSSHUnlockLayoutInBothLanguages) {
-    const auto expected = [](const std::string& rehearsal, const std::string& card, const std::string& alternatives) {
+    const auto expected = [](const std::string& rehearsal, const std::string& card,
+                             const std::string& alternatives) {
         return linesOf({
             "Headline",
             "",
@@ -98,13 +100,15 @@ TEST(GuideRenderTest, WholeSSHUnlockLayoutInBothLanguages) {
               expected("Try it while you are at home", "The card for when you are locked out",
                        "If you cannot or would rather not prepare"));
     EXPECT_EQ(Guide::render(handMadeGuide(), Lang::ja),
-              expected("家にいるうちに試す", "締め出されたときの手順カード", "そろえられない場合の選択肢"));
+              expected("家にいるうちに試す", "締め出されたときの手順カード",
+                       "そろえられない場合の選択肢"));
 }
 
 TEST(GuideRenderTest, NoteMarkFollowsWhetherThereIsAWay) {
     auto guide = handMadeGuide();
     guide.afterUnlock->ok = true;
-    EXPECT_NE(Guide::render(guide, Lang::en).find("\n\n✅ Note title\n   Note text.\n"), std::string::npos);
+    EXPECT_NE(Guide::render(guide, Lang::en).find("\n\n✅ Note title\n   Note text.\n"),
+              std::string::npos);
 }
 
 TEST(GuideRenderTest, ComesBackIsHeadlineBlankLineAndSummary) {
@@ -113,10 +117,15 @@ TEST(GuideRenderTest, ComesBackIsHeadlineBlankLineAndSummary) {
     facts.autoLoginSet = true;
     EXPECT_EQ(Guide::render(Guide::build(facts, ann, Lang::en, now), Lang::en),
               linesOf({"This Mac comes back by itself after a restart", "",
-                       "FileVault is off and automatic login is set. After a restart it returns to the way it was with nobody touching it. The price is that the disk is unprotected if the Mac is stolen."}));
-    EXPECT_EQ(Guide::render(Guide::build(facts, ann, Lang::ja, now), Lang::ja),
-              linesOf({"この Mac は再起動しても自分で戻ります", "",
-                       "FileVault がオフで、自動ログインが設定されています。再起動のあと、誰も触らなくても元の状態に戻ります。そのかわり、Mac が盗まれたときにディスクの中身を守れません。"}));
+                       "FileVault is off and automatic login is set. After a restart it returns to "
+                       "the way it was with nobody touching it. The price is that the disk is "
+                       "unprotected if the Mac is stolen."}));
+    EXPECT_EQ(
+        Guide::render(Guide::build(facts, ann, Lang::ja, now), Lang::ja),
+        linesOf({"この Mac は再起動しても自分で戻ります", "",
+                 "FileVault "
+                 "がオフで、自動ログインが設定されています。再起動のあと、誰も触らなくても元の状態"
+                 "に戻ります。そのかわり、Mac が盗まれたときにディスクの中身を守れません。"}));
 }
 
 TEST(GuideRenderTest, CannotUnlockInEnglish) {
@@ -129,16 +138,30 @@ TEST(GuideRenderTest, CannotUnlockInEnglish) {
         linesOf({
             "This Mac cannot be unlocked from outside",
             "",
-            "FileVault (disk encryption) is on, so after a restart caused by an update or a power cut, startup stops until someone types the password. At that screen Tailscale, remote desktop apps and Screen Sharing are not running.",
+            "FileVault (disk encryption) is on, so after a restart caused by an update or a power "
+            "cut, startup stops until someone types the password. At that screen Tailscale, remote "
+            "desktop apps and Screen Sharing are not running.",
             "",
-            "Unlocking over the network needs a Mac with Apple silicon and macOS 26 or later. This Mac cannot do it, so avoid restarts or use one of the ways below.",
+            "Unlocking over the network needs a Mac with Apple silicon and macOS 26 or later. This "
+            "Mac cannot do it, so avoid restarts or use one of the ways below.",
             "",
             "■ If you cannot or would rather not prepare",
-            "   ・Update and restart macOS while you are at home. Turn off automatic macOS updates so it does not restart by itself while you are away.",
-            "   ・When you restart it yourself from outside, \"Safe Restart…\" in the menu unlocks the disk by itself for that one restart and carries on to the login screen (the same as sudo fdesetup authrestart in Terminal), so there is nothing to unlock over SSH. Jump Desktop connects while the Mac is still at the login screen, so you get back in even with no relay at home (tried by the author). Whether it also covers the restart of an update has not been confirmed.",
-            "   ・When the restart comes later, \"Leave the Key for the Next Restart…\" in the menu leaves the key in advance: the next restart, and only that one, passes the locked screen by itself (tried by the author with an ordinary restart). FileVault protects less while the key is waiting, so leave it shortly before the restart. Whether it also covers the restart of an update has not been confirmed.",
+            "   ・Update and restart macOS while you are at home. Turn off automatic macOS updates "
+            "so it does not restart by itself while you are away.",
+            "   ・When you restart it yourself from outside, \"Safe Restart…\" in the menu unlocks "
+            "the disk by itself for that one restart and carries on to the login screen (the same "
+            "as sudo fdesetup authrestart in Terminal), so there is nothing to unlock over SSH. "
+            "Jump Desktop connects while the Mac is still at the login screen, so you get back in "
+            "even with no relay at home (tried by the author). Whether it also covers the restart "
+            "of an update has not been confirmed.",
+            "   ・When the restart comes later, \"Leave the Key for the Next Restart…\" in the "
+            "menu leaves the key in advance: the next restart, and only that one, passes the "
+            "locked screen by itself (tried by the author with an ordinary restart). FileVault "
+            "protects less while the key is waiting, so leave it shortly before the restart. "
+            "Whether it also covers the restart of an update has not been confirmed.",
             "   ・A UPS guards against power cuts: a short one no longer restarts the Mac.",
-            "   ・Turning FileVault off and setting automatic login brings the Mac back by itself, but leaves its contents unprotected if it is stolen.",
+            "   ・Turning FileVault off and setting automatic login brings the Mac back by itself, "
+            "but leaves its contents unprotected if it is stolen.",
         }));
 }
 
@@ -152,16 +175,33 @@ TEST(GuideRenderTest, CannotUnlockInJapanese) {
         linesOf({
             "この Mac は外から鍵を開けられません",
             "",
-            "この Mac は FileVault（ディスクの暗号化）がオンなので、アップデートや停電で再起動すると、誰かがパスワードを入れるまで起動が止まります。その画面では、Tailscale もリモート操作アプリも画面共有も動いていません。",
+            "この Mac は "
+            "FileVault（ディスクの暗号化）がオンなので、アップデートや停電で再起動すると、誰かがパ"
+            "スワードを入れるまで起動が止まります。その画面では、Tailscale "
+            "もリモート操作アプリも画面共有も動いていません。",
             "",
-            "ネットワーク越しに鍵を開ける機能は、Apple シリコンの Mac と macOS 26 以降で使えます。この Mac では使えないので、再起動を避けるか、下の方法を使います。",
+            "ネットワーク越しに鍵を開ける機能は、Apple シリコンの Mac と macOS 26 "
+            "以降で使えます。この Mac では使えないので、再起動を避けるか、下の方法を使います。",
             "",
             "■ そろえられない場合の選択肢",
-            "   ・macOS のアップデートと再起動は、家にいるときにします。留守中に勝手に再起動しないよう、macOS の自動アップデートは切っておきます。",
-            "   ・外から自分で再起動するときは、メニューの「安全に再起動…」を使うと、その1回だけディスクの鍵が自動で開き、ログイン画面まで進みます（ターミナルの sudo fdesetup authrestart と同じです）。SSH で鍵を開ける手順が要らなくなります。Jump Desktop は、ログイン画面のうちからそのままつながるので、家に中継役がなくても戻れます（作者が確認）。アップデートに伴う再起動でも効くかどうかは、確かめられていません。",
-            "   ・再起動があとになるときは、メニューの「次の再起動に鍵を預ける…」で先に鍵を預けておけます。次の1回の再起動だけ、鍵のかかった画面を自動で通ります（ふつうの再起動で作者が確認）。預けているあいだは FileVault の守りが下がるので、再起動の直前に預けます。アップデートに伴う再起動でも効くかどうかは、確かめられていません。",
+            "   ・macOS "
+            "のアップデートと再起動は、家にいるときにします。留守中に勝手に再起動しないよう、macOS "
+            "の自動アップデートは切っておきます。",
+            "   "
+            "・外から自分で再起動するときは、メニューの「安全に再起動…」を使うと、その1回だけディス"
+            "クの鍵が自動で開き、ログイン画面まで進みます（ターミナルの sudo fdesetup authrestart "
+            "と同じです）。SSH で鍵を開ける手順が要らなくなります。Jump Desktop "
+            "は、ログイン画面のうちからそのままつながるので、家に中継役がなくても戻れます（作者が確"
+            "認）。アップデートに伴う再起動でも効くかどうかは、確かめられていません。",
+            "   "
+            "・再起動があとになるときは、メニューの「次の再起動に鍵を預ける…」で先に鍵を預けておけ"
+            "ます。次の1回の再起動だけ、鍵のかかった画面を自動で通ります（ふつうの再起動で作者が確"
+            "認）。預けているあいだは FileVault "
+            "の守りが下がるので、再起動の直前に預けます。アップデートに伴う再起動でも効くかどうかは"
+            "、確かめられていません。",
             "   ・停電には無停電電源で備えます。短い停電なら再起動せずに済みます。",
-            "   ・FileVault を切って自動ログインにすると自力で戻りますが、Mac が盗まれたときに中身を守れなくなります。",
+            "   ・FileVault を切って自動ログインにすると自力で戻りますが、Mac "
+            "が盗まれたときに中身を守れなくなります。",
         }));
 }
 
@@ -178,15 +218,17 @@ TEST(GuideRenderTest, BuiltSSHUnlockGuideWithAndWithoutTheCard) {
     ASSERT_TRUE(guide.card);
     std::string cardSection = "\n\n■ The card for when you are locked out";
     std::string::size_type start = 0;
-    for (auto end = guide.card->find('\n'); ; end = guide.card->find('\n', start)) {
-        cardSection += "\n   " + guide.card->substr(start, end == std::string::npos ? end : end - start);
+    for (auto end = guide.card->find('\n');; end = guide.card->find('\n', start)) {
+        cardSection +=
+            "\n   " + guide.card->substr(start, end == std::string::npos ? end : end - start);
         if (end == std::string::npos) {
             break;
         }
         start = end + 1;
     }
     const auto text = Guide::render(guide, Lang::en);
-    EXPECT_NE(text.find(cardSection + "\n\n■ If you cannot or would rather not prepare\n"), std::string::npos);
+    EXPECT_NE(text.find(cardSection + "\n\n■ If you cannot or would rather not prepare\n"),
+              std::string::npos);
     EXPECT_NE(text.find("\n   1) Decide which device"), std::string::npos);
 
     const auto noCard = Guide::render(Guide::build(facts, std::nullopt, Lang::en, now), Lang::en);

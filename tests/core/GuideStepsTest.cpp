@@ -14,14 +14,17 @@ TEST(GuideSteps, ThreeStepsInTheirOrderWhateverTheFacts) {
         Facts facts;
         bool done;
     };
-    const std::vector<Row> rows{{"nothing known", Facts{}, false}, {"all in place", allInPlace, true}};
+    const std::vector<Row> rows{{"nothing known", Facts{}, false},
+                                {"all in place", allInPlace, true}};
     const LocalIdentity identity{"ann", std::nullopt, "192.168.1.20", "192.168.1.0/24"};
     for (const auto& row : rows) {
         for (const auto lang : {Lang::en, Lang::ja}) {
-            for (const auto& id : {std::optional<LocalIdentity>{}, std::optional<LocalIdentity>{identity}}) {
+            for (const auto& id :
+                 {std::optional<LocalIdentity>{}, std::optional<LocalIdentity>{identity}}) {
                 SCOPED_TRACE(std::string(row.name) + ", " + std::string(rawValue(lang)) +
                              (id ? ", with identity" : ", no identity"));
-                const auto steps = Guide::steps(row.facts, id, lang, timeFromUnixSeconds(1'765'000'000));
+                const auto steps =
+                    Guide::steps(row.facts, id, lang, timeFromUnixSeconds(1'765'000'000));
                 ASSERT_EQ(steps.size(), 3u);
                 EXPECT_EQ(steps[0].kind, GuideStep::Kind::remoteLogin);
                 EXPECT_EQ(steps[1].kind, GuideStep::Kind::network);

@@ -4,7 +4,6 @@
 
 #include "core/collect/Collector.h"
 #include "core/platform/SimulatedSystem.h"
-
 #include "tests/support/SimulatedMac.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +16,17 @@ namespace {
 
 // Every tool path the collector runs, and the Tailscale app's command.
 const std::vector<std::string> toolPaths{
-    "/usr/bin/pmset",       "/usr/bin/fdesetup",      "/usr/sbin/netstat", "/bin/launchctl",
-    "/usr/sbin/dseditgroup", "/usr/sbin/sysadminctl", "/bin/ps",           "/usr/bin/tmutil",
-    "/usr/sbin/scutil",     "/usr/sbin/softwareupdate", "/Applications/Tailscale.app/Contents/MacOS/Tailscale",
+    "/usr/bin/pmset",
+    "/usr/bin/fdesetup",
+    "/usr/sbin/netstat",
+    "/bin/launchctl",
+    "/usr/sbin/dseditgroup",
+    "/usr/sbin/sysadminctl",
+    "/bin/ps",
+    "/usr/bin/tmutil",
+    "/usr/sbin/scutil",
+    "/usr/sbin/softwareupdate",
+    "/Applications/Tailscale.app/Contents/MacOS/Tailscale",
 };
 
 Collector::Collection collectWhereEveryToolPrints(const std::string& output) {
@@ -37,7 +44,8 @@ Collector::Collection collectWhereEveryToolPrints(const std::string& output) {
 
 TEST(HostileToolOutput, GarbageFromEveryToolLeavesEveryFactUnknown) {
     const std::vector<std::pair<const char*, std::string>> cases{
-        {"invalid UTF-8", "\xff\xfe\xc0\xaf FileVault is \xed\xa0\x80 On \x80\n\xf8\x88\x80\x80\x80"s},
+        {"invalid UTF-8",
+         "\xff\xfe\xc0\xaf FileVault is \xed\xa0\x80 On \x80\n\xf8\x88\x80\x80\x80"s},
         {"NUL bytes", "\0\0Running \0= 1\0\n\0{\"BackendState\":\0\"Running\"}"s},
         {"one 10 MB line", std::string(10'000'000, 'x')},
     };
@@ -55,7 +63,8 @@ TEST(HostileToolOutput, GarbageFromEveryToolLeavesEveryFactUnknown) {
         EXPECT_TRUE(facts.remoteApps.empty());
         EXPECT_EQ(facts.backupRunning, std::nullopt);
         EXPECT_EQ(facts.pendingUpdates, std::nullopt);
-        EXPECT_EQ(facts.tailscale, TailscaleState::notRunning()) << "no Tailscale process in the list";
+        EXPECT_EQ(facts.tailscale, TailscaleState::notRunning())
+            << "no Tailscale process in the list";
         // launchctl answering 0 means the service is loaded, whatever it printed.
         EXPECT_TRUE(facts.screenSharingOn);
         EXPECT_TRUE(facts.remoteLoginOn);
@@ -66,13 +75,16 @@ TEST(HostileToolOutput, GarbageFromEveryToolLeavesEveryFactUnknown) {
 TEST(HostileToolOutput, WindowsLineEndsAreReadLineByLine) {
     SimulatedMac mac;
     mac.platform(R"({"userName": "ann"})");
-    mac.printingTool("/usr/bin/pmset", "Battery Power:\r\n sleep 1\r\nAC Power:\r\n sleep 0\r\n autorestart 1\r\n");
+    mac.printingTool("/usr/bin/pmset",
+                     "Battery Power:\r\n sleep 1\r\nAC Power:\r\n sleep 0\r\n autorestart 1\r\n");
     mac.printingTool("/usr/bin/fdesetup", "FileVault is On.\r\n");
     mac.printingTool("/usr/sbin/netstat", "tcp4  0  0  *.22  *.*  LISTEN\r\n");
     mac.printingTool("/bin/launchctl", "", 113);
     mac.printingTool("/bin/ps", "COMM\r\n/Applications/AnyDesk.app/Contents/MacOS/AnyDesk\r\n");
     mac.printingTool("/usr/bin/tmutil", "Backup session status:\r\n{\r\n    Running = 1;\r\n}\r\n");
-    mac.printingTool("/usr/sbin/sysadminctl", "2026-12-16 10:00:00.000 sysadminctl[123:456] Secure token is ENABLED for user ann\r\n");
+    mac.printingTool(
+        "/usr/sbin/sysadminctl",
+        "2026-12-16 10:00:00.000 sysadminctl[123:456] Secure token is ENABLED for user ann\r\n");
     CollectorCaches caches;
     const SimulatedSystem system(mac.root().string());
     const auto facts = Collector(system, caches).collect();

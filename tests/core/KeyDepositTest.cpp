@@ -1,8 +1,7 @@
 #include "core/restart/KeyDeposit.h"
 
-#include "tests/support/ScriptSandbox.h"
-
 #include "core/restart/TimeMachineGuard.h"
+#include "tests/support/ScriptSandbox.h"
 
 #include <functional>
 #include <gtest/gtest.h>

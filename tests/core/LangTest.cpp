@@ -1,7 +1,6 @@
 #include "core/base/Lang.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
 
 using namespace quellin;
@@ -21,8 +20,9 @@ TEST(Lang, PickChoosesByLanguage) {
 
 TEST(Lang, FirstPreferredTagDecides) {
     const std::vector<std::pair<const char*, Lang>> cases{
-        {"ja", Lang::ja},    {"ja-JP", Lang::ja}, {"ja-Jpan-JP", Lang::ja}, {"ja_JP.UTF-8", Lang::ja},
-        {"en-JP", Lang::en}, {"fr", Lang::en},    {"JA", Lang::en},         {"", Lang::en},
+        {"ja", Lang::ja},          {"ja-JP", Lang::ja}, {"ja-Jpan-JP", Lang::ja},
+        {"ja_JP.UTF-8", Lang::ja}, {"en-JP", Lang::en}, {"fr", Lang::en},
+        {"JA", Lang::en},          {"", Lang::en},
     };
     for (const auto& [tag, expected] : cases) {
         SCOPED_TRACE(tag);

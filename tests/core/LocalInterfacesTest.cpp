@@ -1,8 +1,7 @@
 // This Mac's addresses on its networks, and which of them counts as its own.
 
-#include "tests/core/CollectorFixture.h"
-
 #include "core/collect/Collector.h"
+#include "tests/core/CollectorFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
-#include "core/guide/Guide.h"
 #include "core/guide/LockoutCard.h"
+
+#include "core/guide/Guide.h"
 
 #include <gtest/gtest.h>
 
@@ -55,74 +56,86 @@ std::string lineAfter(const std::string& card, std::string_view heading) {
 TEST(LockoutCardTest, EnglishCardLineByLine) {
     const auto card = Guide::card(preparedFacts(), ann, Lang::en);
     ASSERT_TRUE(card);
-    expectSameLines(*card, {
-        "What to do when \"Studio\" has restarted and cannot be reached",
-        "",
-        "[1] Get onto your home network",
-        "   Turn on Tailscale on the device in your hand. (relay: pi)",
-        "",
-        "[2] Connect over SSH to unlock",
-        "   • On a Mac with an external drive attached (a Time Machine disk, for example), wait about three minutes after the restart before you start",
-        "     (a precaution: all ten times the Mac froze, it was unlocked during or just before the check of that drive)",
-        "   ssh ann@192.168.1.5",
-        "   • When it says \"This system is locked.\", type the login password of \"Studio\"",
-        "   • If it first asks yes/no, answer yes (a device connecting for the first time)",
-        "   • Answer each prompt without delay (after about two minutes the connection is dropped; if so, run the same command again)",
-        "   • In an SSH app: host 192.168.1.5, user ann, password authentication",
-        "",
-        "[3] Being disconnected is normal",
-        "   It says \"System successfully unlocked.\" and the connection drops. Wait a minute or two.",
-        "",
-        "[4] Get to the screen",
-        "   Connect with Screen Sharing to vnc://192.168.1.5",
-        "   Jump Desktop connects as well.",
-        "   The login screen appears. Log in.",
-        "   Logging in also brings back Tailscale and your remote desktop apps.",
-        "",
-        "If it does not connect",
-        "• Is [1] done (the relay has power and network)?",
-        "• Has the address changed (it was 192.168.1.5 when this card was made)?",
-        "• If it stops with \"REMOTE HOST IDENTIFICATION HAS CHANGED\", run this instead",
-        "   ssh -o UserKnownHostsFile=~/.ssh/known_hosts_unlock ann@192.168.1.5",
-        "• Otherwise, ask someone to type the password on the keyboard of \"Studio\"",
-    });
+    expectSameLines(
+        *card,
+        {
+            "What to do when \"Studio\" has restarted and cannot be reached",
+            "",
+            "[1] Get onto your home network",
+            "   Turn on Tailscale on the device in your hand. (relay: pi)",
+            "",
+            "[2] Connect over SSH to unlock",
+            "   • On a Mac with an external drive attached (a Time Machine disk, for example), "
+            "wait about three minutes after the restart before you start",
+            "     (a precaution: all ten times the Mac froze, it was unlocked during or just "
+            "before the check of that drive)",
+            "   ssh ann@192.168.1.5",
+            "   • When it says \"This system is locked.\", type the login password of \"Studio\"",
+            "   • If it first asks yes/no, answer yes (a device connecting for the first time)",
+            "   • Answer each prompt without delay (after about two minutes the connection is "
+            "dropped; if so, run the same command again)",
+            "   • In an SSH app: host 192.168.1.5, user ann, password authentication",
+            "",
+            "[3] Being disconnected is normal",
+            "   It says \"System successfully unlocked.\" and the connection drops. Wait a minute "
+            "or two.",
+            "",
+            "[4] Get to the screen",
+            "   Connect with Screen Sharing to vnc://192.168.1.5",
+            "   Jump Desktop connects as well.",
+            "   The login screen appears. Log in.",
+            "   Logging in also brings back Tailscale and your remote desktop apps.",
+            "",
+            "If it does not connect",
+            "• Is [1] done (the relay has power and network)?",
+            "• Has the address changed (it was 192.168.1.5 when this card was made)?",
+            "• If it stops with \"REMOTE HOST IDENTIFICATION HAS CHANGED\", run this instead",
+            "   ssh -o UserKnownHostsFile=~/.ssh/known_hosts_unlock ann@192.168.1.5",
+            "• Otherwise, ask someone to type the password on the keyboard of \"Studio\"",
+        });
     EXPECT_NE(card->back(), '\n');
 }
 
 TEST(LockoutCardTest, JapaneseCardLineByLine) {
     const auto card = Guide::card(preparedFacts(), ann, Lang::ja);
     ASSERT_TRUE(card);
-    expectSameLines(*card, {
-        "「Studio」が再起動して届かなくなったときの手順",
-        "",
-        "【1】家のネットワークに入る",
-        "   手元の機器で Tailscale をオンにします。（中継役: pi）",
-        "",
-        "【2】SSH でつないで鍵を開ける",
-        "   ・外付けのドライブ（Time Machine 用など）をつないである Mac は、再起動から3分ほど待ってから始める",
-        "     （用心です。Mac が固まった10回は、どれもドライブの点検の途中か直前に鍵を開けていました）",
-        "   ssh ann@192.168.1.5",
-        "   ・「This system is locked.」と出たら、「Studio」のログインパスワードを入れる",
-        "   ・その前に yes/no を聞かれたら yes と答える（初めてつなぐ機器のとき）",
-        "   ・聞かれたことには待たせずに答える（2分ほどで接続が切れます。切れたら同じコマンドをもう一度）",
-        "   ・SSH アプリの場合: 接続先 192.168.1.5、ユーザ名 ann、パスワード認証",
-        "",
-        "【3】切断されても正常",
-        "   「System successfully unlocked.」と出て、接続が切れます。1〜2分待ちます。",
-        "",
-        "【4】画面に入る",
-        "   画面共有で vnc://192.168.1.5 につなぎます。",
-        "   Jump Desktop でもつながります。",
-        "   ログイン画面が出るので、ログインします。",
-        "   ログインすると、Tailscale やリモート操作アプリも戻ります。",
-        "",
-        "つながらないとき",
-        "・【1】ができているか（中継役の電源とネットワーク）",
-        "・アドレスが変わっていないか（このカードを作ったときは 192.168.1.5）",
-        "・「REMOTE HOST IDENTIFICATION HAS CHANGED」と出て止まるときは、かわりに次を実行する",
-        "   ssh -o UserKnownHostsFile=~/.ssh/known_hosts_unlock ann@192.168.1.5",
-        "・だめなら、誰かに「Studio」のキーボードでパスワードを入れてもらう",
-    });
+    expectSameLines(
+        *card,
+        {
+            "「Studio」が再起動して届かなくなったときの手順",
+            "",
+            "【1】家のネットワークに入る",
+            "   手元の機器で Tailscale をオンにします。（中継役: pi）",
+            "",
+            "【2】SSH でつないで鍵を開ける",
+            "   ・外付けのドライブ（Time Machine 用など）をつないである Mac "
+            "は、再起動から3分ほど待ってから始める",
+            "     （用心です。Mac "
+            "が固まった10回は、どれもドライブの点検の途中か直前に鍵を開けていました）",
+            "   ssh ann@192.168.1.5",
+            "   ・「This system is locked.」と出たら、「Studio」のログインパスワードを入れる",
+            "   ・その前に yes/no を聞かれたら yes と答える（初めてつなぐ機器のとき）",
+            "   "
+            "・聞かれたことには待たせずに答える（2分ほどで接続が切れます。切れたら同じコマンドをも"
+            "う一度）",
+            "   ・SSH アプリの場合: 接続先 192.168.1.5、ユーザ名 ann、パスワード認証",
+            "",
+            "【3】切断されても正常",
+            "   「System successfully unlocked.」と出て、接続が切れます。1〜2分待ちます。",
+            "",
+            "【4】画面に入る",
+            "   画面共有で vnc://192.168.1.5 につなぎます。",
+            "   Jump Desktop でもつながります。",
+            "   ログイン画面が出るので、ログインします。",
+            "   ログインすると、Tailscale やリモート操作アプリも戻ります。",
+            "",
+            "つながらないとき",
+            "・【1】ができているか（中継役の電源とネットワーク）",
+            "・アドレスが変わっていないか（このカードを作ったときは 192.168.1.5）",
+            "・「REMOTE HOST IDENTIFICATION HAS CHANGED」と出て止まるときは、かわりに次を実行する",
+            "   ssh -o UserKnownHostsFile=~/.ssh/known_hosts_unlock ann@192.168.1.5",
+            "・だめなら、誰かに「Studio」のキーボードでパスワードを入れてもらう",
+        });
     EXPECT_NE(card->back(), '\n');
 }
 
@@ -141,7 +154,8 @@ TEST(LockoutCardTest, NoComputerNameSaysYourMacUnquoted) {
     const auto en = cardLines(Guide::card(facts, nameless, Lang::en).value());
     ASSERT_EQ(en.size(), 28u);
     EXPECT_EQ(en[0], "What to do when your Mac has restarted and cannot be reached");
-    EXPECT_EQ(en[9], "   • When it says \"This system is locked.\", type the login password of your Mac");
+    EXPECT_EQ(en[9],
+              "   • When it says \"This system is locked.\", type the login password of your Mac");
     EXPECT_EQ(en[27], "• Otherwise, ask someone to type the password on the keyboard of your Mac");
 }
 
@@ -156,9 +170,11 @@ TEST(LockoutCardTest, ReachLineFollowsTheWayOntoTheHomeNetwork) {
     };
     const Case cases[] = {
         {"relay without a name", true, std::nullopt, false,
-         "   Turn on Tailscale on the device in your hand.", "   手元の機器で Tailscale をオンにします。"},
+         "   Turn on Tailscale on the device in your hand.",
+         "   手元の機器で Tailscale をオンにします。"},
         // The relay that was seen wins over the owner's word.
-        {"relay and own way", true, "pi", true, "   Turn on Tailscale on the device in your hand. (relay: pi)",
+        {"relay and own way", true, "pi", true,
+         "   Turn on Tailscale on the device in your hand. (relay: pi)",
          "   手元の機器で Tailscale をオンにします。（中継役: pi）"},
         {"own way only", false, std::nullopt, true,
          "   Get onto your home network the way you set up (your VPN, for example).",
@@ -190,11 +206,20 @@ TEST(LockoutCardTest, ConnectLineFollowsScreenSharingAndLoginScreenApps) {
         std::string ja;
     };
     const Case cases[] = {
-        {"screen sharing only", true, {"AnyDesk"}, "   Connect with Screen Sharing to vnc://192.168.1.5",
+        {"screen sharing only",
+         true,
+         {"AnyDesk"},
+         "   Connect with Screen Sharing to vnc://192.168.1.5",
          "   画面共有で vnc://192.168.1.5 につなぎます。"},
-        {"login-screen app only", false, {"AnyDesk", "Jump Desktop Connect"}, "   Connect with Jump Desktop.",
+        {"login-screen app only",
+         false,
+         {"AnyDesk", "Jump Desktop Connect"},
+         "   Connect with Jump Desktop.",
          "   Jump Desktop でつなぎます。"},
-        {"neither", false, {"AnyDesk"}, "   Connect with your usual remote desktop app.",
+        {"neither",
+         false,
+         {"AnyDesk"},
+         "   Connect with your usual remote desktop app.",
          "   いつものリモート操作アプリでつなぎます。"},
     };
     for (const auto& c : cases) {
@@ -258,7 +283,8 @@ TEST(LockoutCardTest, UnusualUserNameIsPassedAsOneQuotedLoginName) {
         EXPECT_EQ(lines.at(8), "   " + c.shortCommand);
         EXPECT_EQ(lines.at(26), "   " + c.cardCommand);
         // The SSH-app line names the account as it is: nothing there is run.
-        EXPECT_EQ(lines.at(12), "   • In an SSH app: host 192.168.1.5, user " + c.user + ", password authentication");
+        EXPECT_EQ(lines.at(12), "   • In an SSH app: host 192.168.1.5, user " + c.user +
+                                    ", password authentication");
     }
 }
 

@@ -7,8 +7,14 @@ using namespace quellin;
 namespace {
 
 CheckResult result(CheckID id, Level level, std::string title, std::vector<CheckStep> steps = {}) {
-    return CheckResult{id, groupOf(id), level, std::move(title), "detail of " + std::string(rawValue(id)),
-                       std::nullopt, std::nullopt, std::move(steps)};
+    return CheckResult{id,
+                       groupOf(id),
+                       level,
+                       std::move(title),
+                       "detail of " + std::string(rawValue(id)),
+                       std::nullopt,
+                       std::nullopt,
+                       std::move(steps)};
 }
 
 CheckStep step(std::string title, bool done) {
@@ -23,16 +29,17 @@ const std::vector<CheckStep> rebootSteps{
 
 // A report with results in all three groups, in the order an evaluation lists them.
 Report fullReport() {
-    return Report{timeFromUnixSeconds(1765000000),
-                  {
-                      result(CheckID::sleep, Level::ok, "Does not sleep"),
-                      result(CheckID::tailscale, Level::fail, "Tailscale is stopped"),
-                      result(CheckID::network, Level::info, "Network could not be read"),
-                      result(CheckID::powerRestart, Level::warn, "Does not start after a power cut"),
-                      result(CheckID::rebootLogin, Level::warn, "Unlock over SSH: 1 of 3 ready", rebootSteps),
-                      result(CheckID::osUpdate, Level::ok, "macOS updates wait for you"),
-                      result(CheckID::disk, Level::warn, "Little free space"),
-                  }};
+    return Report{
+        timeFromUnixSeconds(1765000000),
+        {
+            result(CheckID::sleep, Level::ok, "Does not sleep"),
+            result(CheckID::tailscale, Level::fail, "Tailscale is stopped"),
+            result(CheckID::network, Level::info, "Network could not be read"),
+            result(CheckID::powerRestart, Level::warn, "Does not start after a power cut"),
+            result(CheckID::rebootLogin, Level::warn, "Unlock over SSH: 1 of 3 ready", rebootSteps),
+            result(CheckID::osUpdate, Level::ok, "macOS updates wait for you"),
+            result(CheckID::disk, Level::warn, "Little free space"),
+        }};
 }
 
 } // namespace
@@ -43,7 +50,8 @@ TEST(MenuModel, EmptyReportIsOnlyTheVerdict) {
         Lang lang;
         const char* text;
     };
-    for (const auto& c : {Case{Lang::en, "No problems found"}, Case{Lang::ja, "問題は見つかりませんでした"}}) {
+    for (const auto& c :
+         {Case{Lang::en, "No problems found"}, Case{Lang::ja, "問題は見つかりませんでした"}}) {
         SCOPED_TRACE(std::string(rawValue(c.lang)));
         const auto rows = MenuModel::rows(empty, {}, c.lang);
         EXPECT_EQ(rows, std::vector<MenuRow>{MenuRow::verdict(c.text, Level::ok)});
@@ -126,12 +134,15 @@ TEST(MenuModel, EmptyGroupsLeaveNoSeparatorOrHeader) {
         std::string expected;
     };
     const std::vector<Case> cases{
-        {"no away results", {CheckID::sleep, CheckID::powerRestart},
+        {"no away results",
+         {CheckID::sleep, CheckID::powerRestart},
          "[ok] No problems found\n\n-- Reachable right now? --\n✅ sleep\n\n"
          "-- Can you get back in after a restart? --\n✅ powerRestart"},
-        {"only away results", {CheckID::disk},
+        {"only away results",
+         {CheckID::disk},
          "[ok] No problems found\n\n-- Other things that could cut it off --\n✅ disk"},
-        {"no restart results", {CheckID::door, CheckID::tailscaleKey},
+        {"no restart results",
+         {CheckID::door, CheckID::tailscaleKey},
          "[ok] No problems found\n\n-- Reachable right now? --\n✅ door\n\n"
          "-- Other things that could cut it off --\n✅ tailscaleKey"},
     };
@@ -154,27 +165,49 @@ TEST(MenuModel, OnlyWarningsAreShownAsAcceptedAndLeaveTheVerdict) {
         std::vector<bool> shownAccepted; // per result, in report order
     };
     const auto disk = result(CheckID::disk, Level::warn, "Little free space");
-    const auto power = result(CheckID::powerRestart, Level::warn, "Does not start after a power cut");
+    const auto power =
+        result(CheckID::powerRestart, Level::warn, "Does not start after a power cut");
     const auto tailscale = result(CheckID::tailscale, Level::fail, "Tailscale is stopped");
     const auto network = result(CheckID::network, Level::info, "Network could not be read");
     const auto sleep = result(CheckID::sleep, Level::ok, "Does not sleep");
     const std::vector<Case> cases{
-        {"the only warning accepted", {disk}, {CheckID::disk},
-         MenuRow::verdict("No problems found", Level::ok), {true}},
-        {"one of two warnings accepted", {power, disk}, {CheckID::disk},
-         MenuRow::verdict("Reachable now. 1 thing could cut it off while you are away", Level::warn), {false, true}},
-        {"nothing accepted", {power, disk}, {},
-         MenuRow::verdict("Reachable now. 2 things could cut it off while you are away", Level::warn), {false, false}},
-        {"a failure in the accepted set stays a failure", {tailscale}, {CheckID::tailscale},
-         MenuRow::verdict("Not reachable as it stands (1 problem)", Level::fail), {false}},
-        {"info and ok in the accepted set are not marked", {sleep, network}, {CheckID::sleep, CheckID::network},
-         MenuRow::verdict("No problems found", Level::ok), {false, false}},
-        {"accepted warning beside a failure", {tailscale, disk}, {CheckID::disk},
-         MenuRow::verdict("Not reachable as it stands (1 problem)", Level::fail), {false, true}},
+        {"the only warning accepted",
+         {disk},
+         {CheckID::disk},
+         MenuRow::verdict("No problems found", Level::ok),
+         {true}},
+        {"one of two warnings accepted",
+         {power, disk},
+         {CheckID::disk},
+         MenuRow::verdict("Reachable now. 1 thing could cut it off while you are away",
+                          Level::warn),
+         {false, true}},
+        {"nothing accepted",
+         {power, disk},
+         {},
+         MenuRow::verdict("Reachable now. 2 things could cut it off while you are away",
+                          Level::warn),
+         {false, false}},
+        {"a failure in the accepted set stays a failure",
+         {tailscale},
+         {CheckID::tailscale},
+         MenuRow::verdict("Not reachable as it stands (1 problem)", Level::fail),
+         {false}},
+        {"info and ok in the accepted set are not marked",
+         {sleep, network},
+         {CheckID::sleep, CheckID::network},
+         MenuRow::verdict("No problems found", Level::ok),
+         {false, false}},
+        {"accepted warning beside a failure",
+         {tailscale, disk},
+         {CheckID::disk},
+         MenuRow::verdict("Not reachable as it stands (1 problem)", Level::fail),
+         {false, true}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto rows = MenuModel::rows(Report{timeFromUnixSeconds(0), c.results}, c.accepted, Lang::en);
+        const auto rows =
+            MenuModel::rows(Report{timeFromUnixSeconds(0), c.results}, c.accepted, Lang::en);
         ASSERT_FALSE(rows.empty());
         EXPECT_EQ(rows.front(), c.verdict);
         std::vector<bool> shown;
@@ -224,7 +257,8 @@ TEST(MenuModel, DescribeTakesEveryTextFromTheRows) {
         MenuRow::check(result(CheckID::lid, Level::info, "Lid"), false),
     };
     EXPECT_EQ(MenuModel::describe(rows, Lang::en),
-              "[warn] いまは届きます\n-- Custom heading --\n➖ 蓋 (accepted)\n    ✅ Done step\n\nℹ️ Lid");
+              "[warn] いまは届きます\n-- Custom heading --\n➖ 蓋 (accepted)\n    ✅ Done "
+              "step\n\nℹ️ Lid");
     EXPECT_EQ(MenuModel::describe({}, Lang::en), "");
     EXPECT_EQ(MenuModel::describe({}, Lang::ja), "");
 }

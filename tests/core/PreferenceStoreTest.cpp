@@ -2,16 +2,14 @@
 
 #include "tests/support/ScopedEnvironment.h"
 
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace quellin;
 using quellin::testing::ScopedVariable;
@@ -20,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class TemporaryFolder {
-public:
+  public:
     TemporaryFolder() {
         std::string pattern = (fs::temp_directory_path() / "prefs-test-XXXXXX").string();
         m_path = ::mkdtemp(pattern.data());
@@ -32,7 +30,7 @@ public:
     }
     fs::path path() const { return m_path; }
 
-private:
+  private:
     fs::path m_path;
 };
 
@@ -55,7 +53,8 @@ TEST(FilePreferenceStore, StoresEveryKindOfValueAsAnXmlPropertyList) {
     EXPECT_TRUE(store.setValue("cardAddress", PlistValue{std::string("192.168.1.20")}));
     EXPECT_TRUE(store.setValue("rehearsedAt", PlistValue{when}));
     EXPECT_TRUE(store.setValue("keyDepositedAt", PlistValue{std::int64_t{-5}}));
-    EXPECT_TRUE(store.setValue("acceptedWarnings", PlistValue{PlistArray{PlistValue{std::string("disk")}}}));
+    EXPECT_TRUE(store.setValue("acceptedWarnings",
+                               PlistValue{PlistArray{PlistValue{std::string("disk")}}}));
 
     EXPECT_EQ(store.value("otherWayIn"), PlistValue{true});
     EXPECT_EQ(store.value("cardAddress"), PlistValue{std::string("192.168.1.20")});
@@ -96,13 +95,16 @@ TEST(FilePreferenceStore, HostileFilesReadAsDefaults) {
     EXPECT_TRUE(store.setValue("a", PlistValue{true})) << "garbage is replaced by a good file";
     EXPECT_EQ(store.value("a"), PlistValue{true});
 
-    writeFile(path, "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>x</string></array></plist>");
+    writeFile(
+        path,
+        "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>x</string></array></plist>");
     EXPECT_EQ(store.value("a"), std::nullopt) << "a top level that is not a dictionary";
 
     fs::remove(path);
     fs::create_directory(path);
     EXPECT_EQ(store.value("a"), std::nullopt);
-    EXPECT_FALSE(store.setValue("a", PlistValue{true})) << "a folder in the way is reported, not replaced";
+    EXPECT_FALSE(store.setValue("a", PlistValue{true}))
+        << "a folder in the way is reported, not replaced";
     fs::remove(path);
 
     const auto real = folder.path() / "real.plist";
@@ -145,8 +147,9 @@ TEST(FilePreferenceStore, AnUnreadableFileIsNeverClobbered) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: could not drop privileges, 11: first write, 12: read an "
-                                         "unreadable file, 13: clobbered it, 14: lost the old key";
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "10: could not drop privileges, 11: first write, 12: read an "
+           "unreadable file, 13: clobbered it, 14: lost the old key";
 }
 
 TEST(FilePreferenceStore, TwoProcessesWritingDifferentKeysLoseNothing) {

@@ -49,7 +49,8 @@ TEST(Preferences, WritesTheStoredFormsUnderTheirKeys) {
     EXPECT_TRUE(preferences.setLastTailscaleRecovery(
         Preferences::TailscaleRecoveryRecord{TailscaleRecovery::Action::connect, when}));
     EXPECT_TRUE(preferences.setAnnouncedProblems({CheckID::sleep, CheckID::disk}));
-    EXPECT_TRUE(preferences.setAcceptedWarnings({CheckID::osUpdate, CheckID::door, CheckID::tailscaleKey}));
+    EXPECT_TRUE(
+        preferences.setAcceptedWarnings({CheckID::osUpdate, CheckID::door, CheckID::tailscaleKey}));
 
     EXPECT_EQ(store.value("otherWayIn"), PlistValue{true});
     EXPECT_EQ(store.value("cardAddress"), text("192.168.1.20"));
@@ -74,21 +75,22 @@ TEST(Preferences, SettingAbsentRemovesTheKeys) {
     preferences.setRehearsedAt(when);
     preferences.setAnnouncedUpdate("x");
     preferences.setCardAddress("192.168.1.20");
-    preferences.setLastTailscaleRecovery(Preferences::TailscaleRecoveryRecord{TailscaleRecovery::Action::launch, when});
+    preferences.setLastTailscaleRecovery(
+        Preferences::TailscaleRecoveryRecord{TailscaleRecovery::Action::launch, when});
     preferences.setRehearsedAt(std::nullopt);
     preferences.setAnnouncedUpdate(std::nullopt);
     preferences.setCardAddress(std::nullopt);
     preferences.setLastTailscaleRecovery(std::nullopt);
-    for (const char* key : {"rehearsedAt", "announcedUpdate", "cardAddress", "lastTailscaleRecoveryAction",
-                            "lastTailscaleRecoveryAt"}) {
+    for (const char* key : {"rehearsedAt", "announcedUpdate", "cardAddress",
+                            "lastTailscaleRecoveryAction", "lastTailscaleRecoveryAt"}) {
         EXPECT_EQ(store.value(key), std::nullopt) << key;
     }
 }
 
 TEST(Preferences, WrongTypesReadAsDefaults) {
     MemoryPreferenceStore store;
-    for (const char* key : {"otherWayIn", "notifyProblems", "restartTailscale", "rehearsedAt", "cardAddress",
-                            "announcedUpdate", "keyDepositedAt"}) {
+    for (const char* key : {"otherWayIn", "notifyProblems", "restartTailscale", "rehearsedAt",
+                            "cardAddress", "announcedUpdate", "keyDepositedAt"}) {
         store.setValue(key, PlistValue{PlistArray{}});
     }
     store.setValue("announcedProblems", text("disk"));

@@ -12,11 +12,13 @@ Time at(double seconds) {
     return addSeconds(start, seconds);
 }
 
-CheckResult result(CheckID id, Level level, std::string title = {}, std::vector<CheckStep> steps = {}) {
+CheckResult result(CheckID id, Level level, std::string title = {},
+                   std::vector<CheckStep> steps = {}) {
     if (title.empty()) {
         title = std::string(rawValue(id));
     }
-    return CheckResult{id, groupOf(id), level, std::move(title), "", std::nullopt, std::nullopt, std::move(steps)};
+    return CheckResult{id, groupOf(id),  level,        std::move(title),
+                       "", std::nullopt, std::nullopt, std::move(steps)};
 }
 
 CheckStep step(std::string title, bool done) {
@@ -73,10 +75,18 @@ TEST(ProblemAlert, ProblemsAreFailuresAndUnacceptedWarnings) {
         std::vector<CheckID> expected;
     };
     const std::vector<Case> cases{
-        {"nothing accepted", {}, {CheckID::disk, CheckID::tailscale, CheckID::powerRestart, CheckID::door}},
-        {"an accepted warning is no problem", {CheckID::disk}, {CheckID::tailscale, CheckID::powerRestart, CheckID::door}},
-        {"an accepted failure still is", {CheckID::tailscale, CheckID::door}, {CheckID::disk, CheckID::tailscale, CheckID::powerRestart, CheckID::door}},
-        {"accepted ok and info change nothing", {CheckID::sleep, CheckID::network}, {CheckID::disk, CheckID::tailscale, CheckID::powerRestart, CheckID::door}},
+        {"nothing accepted",
+         {},
+         {CheckID::disk, CheckID::tailscale, CheckID::powerRestart, CheckID::door}},
+        {"an accepted warning is no problem",
+         {CheckID::disk},
+         {CheckID::tailscale, CheckID::powerRestart, CheckID::door}},
+        {"an accepted failure still is",
+         {CheckID::tailscale, CheckID::door},
+         {CheckID::disk, CheckID::tailscale, CheckID::powerRestart, CheckID::door}},
+        {"accepted ok and info change nothing",
+         {CheckID::sleep, CheckID::network},
+         {CheckID::disk, CheckID::tailscale, CheckID::powerRestart, CheckID::door}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,7 +132,8 @@ TEST(ProblemAlert, ProblemThatGoesAwayStartsAfresh) {
 }
 
 TEST(ProblemAlert, NoProblemsForgetsEverything) {
-    const ProblemAlert::State busy{{{CheckID::disk, at(0)}, {CheckID::door, at(10)}}, {CheckID::disk, CheckID::sleep}};
+    const ProblemAlert::State busy{{{CheckID::disk, at(0)}, {CheckID::door, at(10)}},
+                                   {CheckID::disk, CheckID::sleep}};
     const auto outcome = ProblemAlert::step(busy, {}, at(100));
     EXPECT_TRUE(outcome.announce.empty());
     EXPECT_EQ(outcome.next, ProblemAlert::State{});
@@ -175,10 +186,14 @@ TEST(ProblemAlert, TitleNamesFailuresFirst) {
         const char* ja;
     };
     const std::vector<Case> cases{
-        {"warnings only", {result(CheckID::disk, Level::warn), result(CheckID::lid, Level::warn)},
-         "Something could now cut this Mac off", "留守中に切れる恐れが出ました"},
-        {"a failure among warnings", {result(CheckID::disk, Level::warn), result(CheckID::tailscale, Level::fail)},
-         "Not reachable as it stands", "このままでは外から届きません"},
+        {"warnings only",
+         {result(CheckID::disk, Level::warn), result(CheckID::lid, Level::warn)},
+         "Something could now cut this Mac off",
+         "留守中に切れる恐れが出ました"},
+        {"a failure among warnings",
+         {result(CheckID::disk, Level::warn), result(CheckID::tailscale, Level::fail)},
+         "Not reachable as it stands",
+         "このままでは外から届きません"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,11 +206,14 @@ TEST(ProblemAlert, BodyListsFailuresFirstAtMostThreeWithUndoneSteps) {
     const auto fail1 = result(CheckID::tailscale, Level::fail, "Tailscale is stopped");
     const auto fail2 = result(CheckID::door, Level::fail, "No way in");
     const auto disk = result(CheckID::disk, Level::warn, "Little free space");
-    const auto power = result(CheckID::powerRestart, Level::warn, "Does not start after a power cut");
+    const auto power =
+        result(CheckID::powerRestart, Level::warn, "Does not start after a power cut");
     const auto lid = result(CheckID::lid, Level::warn, "Lid closed");
-    const auto reboot = result(CheckID::rebootLogin, Level::warn, "Unlock over SSH",
-                               {step("Remote Login", false), step("Wired network", true), step("Relay at home", false)});
-    const auto allDone = result(CheckID::keyDeposit, Level::warn, "Key left", {step("Deposit", true)});
+    const auto reboot = result(
+        CheckID::rebootLogin, Level::warn, "Unlock over SSH",
+        {step("Remote Login", false), step("Wired network", true), step("Relay at home", false)});
+    const auto allDone =
+        result(CheckID::keyDeposit, Level::warn, "Key left", {step("Deposit", true)});
 
     struct Case {
         const char* name;
@@ -204,16 +222,20 @@ TEST(ProblemAlert, BodyListsFailuresFirstAtMostThreeWithUndoneSteps) {
         std::string ja;
     };
     const std::vector<Case> cases{
-        {"one failure after three warnings, one left over", {disk, power, fail1, lid},
+        {"one failure after three warnings, one left over",
+         {disk, power, fail1, lid},
          "Tailscale is stopped\nLittle free space\nDoes not start after a power cut\nand 1 more",
          "Tailscale is stopped\nLittle free space\nDoes not start after a power cut\nほか1件"},
-        {"two left over", {disk, power, lid, fail1, fail2},
+        {"two left over",
+         {disk, power, lid, fail1, fail2},
          "Tailscale is stopped\nNo way in\nLittle free space\nand 2 more",
          "Tailscale is stopped\nNo way in\nLittle free space\nほか2件"},
-        {"exactly three", {disk, fail2, power},
+        {"exactly three",
+         {disk, fail2, power},
          "No way in\nLittle free space\nDoes not start after a power cut",
          "No way in\nLittle free space\nDoes not start after a power cut"},
-        {"undone steps follow the title", {reboot},
+        {"undone steps follow the title",
+         {reboot},
          "Unlock over SSH: Remote Login; Relay at home",
          "Unlock over SSH：Remote Login、Relay at home"},
         {"steps all done leave the title alone", {allDone}, "Key left", "Key left"},
@@ -234,19 +256,29 @@ TEST(ProblemAlert, SwitchTexts) {
     };
     const std::vector<Case> cases{
         {"menu title", ProblemAlert::menuTitle, "Notify Me When It Gets Worse", "悪くなったら通知"},
-        {"confirmation title", ProblemAlert::confirmationTitle, "Notifications are on", "通知をオンにしました"},
+        {"confirmation title", ProblemAlert::confirmationTitle, "Notifications are on",
+         "通知をオンにしました"},
         {"confirmation body", ProblemAlert::confirmationBody,
-         "When a check gets worse, Doravik Check tells you here on this Mac. Nothing is sent off the Mac. "
-         "While the screen is shared, a remote desktop session included, macOS may only list it in Notification Center.",
+         "When a check gets worse, Doravik Check tells you here on this Mac. Nothing is sent off "
+         "the Mac. "
+         "While the screen is shared, a remote desktop session included, macOS may only list it in "
+         "Notification Center.",
          "点検の結果が悪くなったら、この Mac に通知します。通知は Mac の外には送りません。"
-         "画面を共有しているあいだ（リモート操作中も含みます）は、macOS の設定によっては、通知センターにだけ入ります。"},
-        {"denied title", ProblemAlert::deniedTitle, "Notifications are not allowed", "通知が許可されていません"},
+         "画面を共有しているあいだ（リモート操作中も含みます）は、macOS "
+         "の設定によっては、通知センターにだけ入ります。"},
+        {"denied title", ProblemAlert::deniedTitle, "Notifications are not allowed",
+         "通知が許可されていません"},
         {"denied body", ProblemAlert::deniedBody,
-         "Under Notifications in System Settings, select Doravik Check and turn on Allow notifications, "
-         "then choose this menu item again. In the prompt macOS shows, choose Allow from the Options button; "
+         "Under Notifications in System Settings, select Doravik Check and turn on Allow "
+         "notifications, "
+         "then choose this menu item again. In the prompt macOS shows, choose Allow from the "
+         "Options button; "
          "clicking the prompt itself does not allow them.",
-         "システム設定の「通知」で Doravik Check を選び、「通知を許可」をオンにしてから、もう一度このメニューを選びます。"
-         "macOS が尋ねる画面では、「オプション」から「許可」を選びます（画面そのものをクリックしても許可にはなりません）。"},
+         "システム設定の「通知」で Doravik Check "
+         "を選び、「通知を許可」をオンにしてから、もう一度このメニューを選びます。"
+         "macOS "
+         "が尋ねる画面では、「オプション」から「許可」を選びます（画面そのものをクリックしても許可"
+         "にはなりません）。"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

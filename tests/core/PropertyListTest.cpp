@@ -16,7 +16,8 @@ TEST(PropertyList, ReadsXmlAndBinaryFilesAlike) {
         EXPECT_EQ(values->at("autoLoginUser"), PlistValue{std::string("ann")});
         EXPECT_EQ(values->at("GuestEnabled"), PlistValue{false});
         EXPECT_EQ(values->at("OptimizerLastRunForSystem"), PlistValue{std::int64_t{1234}});
-        EXPECT_EQ(values->at("Weights"), (PlistValue{PlistArray{PlistValue{1.5}, PlistValue{std::int64_t{2}}}}));
+        EXPECT_EQ(values->at("Weights"),
+                  (PlistValue{PlistArray{PlistValue{1.5}, PlistValue{std::int64_t{2}}}}));
         EXPECT_EQ(values->at("When"), PlistValue{timeFromUnixSeconds(1'765'000'000)});
         EXPECT_EQ(values->at("Blob"), PlistValue{PlistData{std::string("\x00\x01\xff", 3)}});
     }
@@ -57,8 +58,9 @@ std::string binaryPropertyList(std::string_view key, std::string_view value) {
     bytes += utf16(value);
     const auto offsetTableAt = static_cast<char>(bytes.size());
     bytes += std::string{'\x08', keyAt, valueAt};
-    bytes += std::string(6, '\0') + "\x01\x01";                    // offset and reference sizes
-    bytes += std::string(7, '\0') + "\x03" + std::string(8, '\0'); // three objects, the first on top
+    bytes += std::string(6, '\0') + "\x01\x01"; // offset and reference sizes
+    bytes +=
+        std::string(7, '\0') + "\x03" + std::string(8, '\0'); // three objects, the first on top
     bytes += std::string(7, '\0') + offsetTableAt;
     return bytes;
 }
@@ -82,7 +84,8 @@ TEST(PropertyList, WrittenXmlReadsBackEqual) {
         {"ratio", PlistValue{0.25}},
         {"name", PlistValue{std::string("日本語 & <tags> \"quoted\"")}},
         {"when", PlistValue{timeFromUnixSeconds(1'765'000'000)}}, // XML dates hold whole seconds
-        {"list", PlistValue{PlistArray{PlistValue{std::string("disk")}, PlistValue{std::string("sleep")}}}},
+        {"list",
+         PlistValue{PlistArray{PlistValue{std::string("disk")}, PlistValue{std::string("sleep")}}}},
         {"nested", PlistValue{PlistDictionary{{"inner", PlistValue{false}}}}},
     };
     const auto xml = xmlPropertyList(values);

@@ -1,5 +1,4 @@
 #include "core/checks/RestartChecks.h"
-
 #include "core/guide/Guide.h"
 #include "tests/core/RestartCheckExpect.h"
 
@@ -10,20 +9,32 @@ using namespace quellin::testing;
 
 namespace {
 
-const std::string usersAndGroupsURL = "x-apple.systempreferences:com.apple.Users-Groups-Settings.extension";
+const std::string usersAndGroupsURL =
+    "x-apple.systempreferences:com.apple.Users-Groups-Settings.extension";
 
 const std::string fileVaultNoteEn =
-    "FileVault (disk encryption) is on, so after a restart caused by a power cut or an update, startup stops until someone types the password. At that screen Tailscale, remote desktop apps and Screen Sharing are not running.";
+    "FileVault (disk encryption) is on, so after a restart caused by a power cut or an update, "
+    "startup stops until someone types the password. At that screen Tailscale, remote desktop apps "
+    "and Screen Sharing are not running.";
 const std::string fileVaultNoteJa =
-    "FileVault（ディスクの暗号化）がオンなので、停電やアップデートで再起動すると、誰かがパスワードを入れるまで起動が止まります。その画面では、Tailscale もリモート操作アプリも画面共有も動いていません。";
+    "FileVault（ディスクの暗号化）がオンなので、停電やアップデートで再起動すると、誰かがパスワード"
+    "を入れるまで起動が止まります。その画面では、Tailscale "
+    "もリモート操作アプリも画面共有も動いていません。";
 const std::string wayAroundEn =
-    "When you restart it yourself, `sudo fdesetup authrestart` in Terminal skips the password screen for that one restart. Turning FileVault off and setting automatic login brings the Mac back by itself, but leaves your data unprotected if it is stolen.";
+    "When you restart it yourself, `sudo fdesetup authrestart` in Terminal skips the password "
+    "screen for that one restart. Turning FileVault off and setting automatic login brings the Mac "
+    "back by itself, but leaves your data unprotected if it is stolen.";
 const std::string wayAroundJa =
-    "自分で再起動するときは、ターミナルで sudo fdesetup authrestart を使うと、その1回だけパスワード画面を通過できます。FileVault を切って自動ログインにすれば自力で戻りますが、盗まれたときにデータを守れなくなります。";
+    "自分で再起動するときは、ターミナルで sudo fdesetup authrestart "
+    "を使うと、その1回だけパスワード画面を通過できます。FileVault "
+    "を切って自動ログインにすれば自力で戻りますが、盗まれたときにデータを守れなくなります。";
 const std::string sshUnlockEn =
-    "A restart stops at the password screen, but you can get onto your home network, connect to this Mac over SSH and type the password to let startup continue. Then log in with Screen Sharing or the like.";
+    "A restart stops at the password screen, but you can get onto your home network, connect to "
+    "this Mac over SSH and type the password to let startup continue. Then log in with Screen "
+    "Sharing or the like.";
 const std::string sshUnlockJa =
-    "再起動するとパスワード画面で止まりますが、家のネットワークに入って SSH でこの Mac につなぎ、パスワードを入れると起動が進みます。そのあと画面共有などでログインします。";
+    "再起動するとパスワード画面で止まりますが、家のネットワークに入って SSH でこの Mac "
+    "につなぎ、パスワードを入れると起動が進みます。そのあと画面共有などでログインします。";
 
 // FileVault on, on a Mac that can be unlocked over SSH, with every preparation in place.
 Facts readyForSSHUnlock() {
@@ -73,19 +84,24 @@ TEST(RebootLogin, OutcomesWithoutSSHUnlockInBothLanguages) {
     const auto loginScreenEn = expected(
         CheckID::rebootLogin, Level::warn, "A restart stops at the login screen",
         "Until someone logs in, apps that start after login, such as Tailscale, are not running.",
-        "Set automatic login in System Settings > Users & Groups. Keep in mind that this leaves the contents unprotected if the Mac is stolen.",
+        "Set automatic login in System Settings > Users & Groups. Keep in mind that this leaves "
+        "the contents unprotected if the Mac is stolen.",
         usersAndGroupsURL);
-    const auto loginScreenJa = expected(
-        CheckID::rebootLogin, Level::warn, "再起動するとログイン画面で止まる",
-        "ログインするまで、Tailscale のようにログイン後に起動するアプリは動きません。",
-        "システム設定の「ユーザとグループ」で自動ログインを設定します。Mac が盗まれたときに中身を守れなくなる点には注意してください。",
-        usersAndGroupsURL);
-    const auto lockedOutEn =
-        expected(CheckID::rebootLogin, Level::warn, "A restart locks you out", fileVaultNoteEn,
-                 "Avoid restarts while you are away: turn off automatic macOS updates and consider a UPS. " + wayAroundEn);
-    const auto lockedOutJa = expected(
-        CheckID::rebootLogin, Level::warn, "再起動すると締め出される", fileVaultNoteJa,
-        "留守中に再起動が起きないようにします（macOS の自動アップデートを切る、無停電電源を使う）。" + wayAroundJa);
+    const auto loginScreenJa =
+        expected(CheckID::rebootLogin, Level::warn, "再起動するとログイン画面で止まる",
+                 "ログインするまで、Tailscale のようにログイン後に起動するアプリは動きません。",
+                 "システム設定の「ユーザとグループ」で自動ログインを設定します。Mac "
+                 "が盗まれたときに中身を守れなくなる点には注意してください。",
+                 usersAndGroupsURL);
+    const auto lockedOutEn = expected(
+        CheckID::rebootLogin, Level::warn, "A restart locks you out", fileVaultNoteEn,
+        "Avoid restarts while you are away: turn off automatic macOS updates and consider a UPS. " +
+            wayAroundEn);
+    const auto lockedOutJa =
+        expected(CheckID::rebootLogin, Level::warn, "再起動すると締め出される", fileVaultNoteJa,
+                 "留守中に再起動が起きないようにします（macOS "
+                 "の自動アップデートを切る、無停電電源を使う）。" +
+                     wayAroundJa);
 
     struct Row {
         const char* name;
@@ -101,8 +117,9 @@ TEST(RebootLogin, OutcomesWithoutSSHUnlockInBothLanguages) {
          expected(CheckID::rebootLogin, Level::info, "再起動後の動きを確かめられなかった",
                   "FileVault の状態を読み取れませんでした。")},
         {"comes back by itself, en", comesBack, Lang::en,
-         expected(CheckID::rebootLogin, Level::ok, "Logs in by itself after a restart",
-                  "Automatic login is set, so this Mac comes back the way it was after a restart.")},
+         expected(
+             CheckID::rebootLogin, Level::ok, "Logs in by itself after a restart",
+             "Automatic login is set, so this Mac comes back the way it was after a restart.")},
         {"comes back by itself, ja", comesBack, Lang::ja,
          expected(CheckID::rebootLogin, Level::ok, "再起動しても自動でログインする",
                   "自動ログインが設定されているので、再起動のあとも元の状態に戻ります。")},
@@ -142,40 +159,52 @@ TEST(RebootLogin, ReadinessForSSHUnlockInBothLanguages) {
         {"two of three ready, en", partway, Lang::en,
          expected(CheckID::rebootLogin, Level::warn, "A restart locks you out (2 of 3 ready)",
                   fileVaultNoteEn +
-                      "\n\nSince macOS 26, with the 3 things below in place you can type the password over SSH from outside and let startup continue.",
-                  "Put the items below in place one by one; the guide has the steps. If you would rather not: " + wayAroundEn,
+                      "\n\nSince macOS 26, with the 3 things below in place you can type the "
+                      "password over SSH from outside and let startup continue.",
+                  "Put the items below in place one by one; the guide has the steps. If you would "
+                  "rather not: " +
+                      wayAroundEn,
                   std::nullopt, checkSteps(partway, Lang::en))},
         {"two of three ready, ja", partway, Lang::ja,
          expected(CheckID::rebootLogin, Level::warn, "再起動すると締め出される（準備 2/3）",
-                  fileVaultNoteJa +
-                      "\n\nmacOS 26 からは、下の3つを用意しておくと、外から SSH でパスワードを入れて起動を進められます。",
-                  "下の項目を1つずつそろえます。手順は準備ガイドにあります。そろえない場合: " + wayAroundJa, std::nullopt,
-                  checkSteps(partway, Lang::ja))},
+                  fileVaultNoteJa + "\n\nmacOS 26 からは、下の3つを用意しておくと、外から SSH "
+                                    "でパスワードを入れて起動を進められます。",
+                  "下の項目を1つずつそろえます。手順は準備ガイドにあります。そろえない場合: " +
+                      wayAroundJa,
+                  std::nullopt, checkSteps(partway, Lang::ja))},
         {"card outdated, en", outdatedCard, Lang::en,
          expected(CheckID::rebootLogin, Level::warn, "The card you kept has an old address",
-                  "Since you kept the card, this Mac's address changed from 192.168.1.20 to 192.168.1.21. With the old card you would not get through when locked out.",
-                  "Open the guide and take the card again. Reserving this Mac's address in your router keeps it from changing.",
+                  "Since you kept the card, this Mac's address changed from 192.168.1.20 to "
+                  "192.168.1.21. With the old card you would not get through when locked out.",
+                  "Open the guide and take the card again. Reserving this Mac's address in your "
+                  "router keeps it from changing.",
                   std::nullopt, checkSteps(outdatedCard, Lang::en))},
         {"card outdated, ja", outdatedCard, Lang::ja,
          expected(CheckID::rebootLogin, Level::warn, "控えた手順カードのアドレスが古い",
-                  "手順カードを控えたあとで、この Mac のアドレスが 192.168.1.20 から 192.168.1.21 に変わりました。古いカードのままでは、締め出されたときにつながりません。",
-                  "準備ガイドを開いて、手順カードを控え直します。ルーターの設定でこの Mac のアドレスを固定しておくと、変わらなくなります。",
+                  "手順カードを控えたあとで、この Mac のアドレスが 192.168.1.20 から 192.168.1.21 "
+                  "に変わりました。古いカードのままでは、締め出されたときにつながりません。",
+                  "準備ガイドを開いて、手順カードを控え直します。ルーターの設定でこの Mac "
+                  "のアドレスを固定しておくと、変わらなくなります。",
                   std::nullopt, checkSteps(outdatedCard, Lang::ja))},
         {"ready, never tried, en", untried, Lang::en,
          expected(CheckID::rebootLogin, Level::info, "Everything is in place. Try it once at home",
-                  sshUnlockEn +
-                      "\n\nThe preparations are in place, but whether you can really unlock from outside has not been tried yet. Do it once with \"Try it while you are at home\" in the guide.",
+                  sshUnlockEn + "\n\nThe preparations are in place, but whether you can really "
+                                "unlock from outside has not been tried yet. Do it once with \"Try "
+                                "it while you are at home\" in the guide.",
                   std::nullopt, std::nullopt, checkSteps(untried, Lang::en))},
         {"ready, never tried, ja", untried, Lang::ja,
          expected(CheckID::rebootLogin, Level::info, "準備はそろった。家で一度試す",
                   sshUnlockJa +
-                      "\n\n準備はそろいましたが、実際に外から鍵を開けられるかは、まだ確かめていません。準備ガイドの「家にいるうちに試す」で一度試してください。",
+                      "\n\n準備はそろいましたが、実際に外から鍵を開けられるかは、まだ確かめていませ"
+                      "ん。準備ガイドの「家にいるうちに試す」で一度試してください。",
                   std::nullopt, std::nullopt, checkSteps(untried, Lang::ja))},
         {"tried, no card noted, en", tried, Lang::en,
-         expected(CheckID::rebootLogin, Level::ok, "You can unlock it from outside after a restart (tried 2026-02-25)",
-                  sshUnlockEn, std::nullopt, std::nullopt, checkSteps(tried, Lang::en))},
+         expected(CheckID::rebootLogin, Level::ok,
+                  "You can unlock it from outside after a restart (tried 2026-02-25)", sshUnlockEn,
+                  std::nullopt, std::nullopt, checkSteps(tried, Lang::en))},
         {"tried, no card noted, ja", tried, Lang::ja,
-         expected(CheckID::rebootLogin, Level::ok, "再起動しても外から鍵を開けられる（2026-02-25 に確認）", sshUnlockJa,
+         expected(CheckID::rebootLogin, Level::ok,
+                  "再起動しても外から鍵を開けられる（2026-02-25 に確認）", sshUnlockJa,
                   std::nullopt, std::nullopt, checkSteps(tried, Lang::ja))},
     };
     for (const auto& row : rows) {
@@ -193,14 +222,17 @@ TEST(RebootLogin, StepsAreTheGuideStepsWithoutIdentity) {
     const auto steps = Evaluator::rebootLogin(partway, Lang::en, now).steps;
     ASSERT_EQ(steps.size(), 3u);
     EXPECT_EQ(steps[0], (CheckStep{"Remote Login (SSH) is on", true,
-                                   "It is on.\n\nThe only thing the password screen accepts from the network is a password typed over SSH.",
+                                   "It is on.\n\nThe only thing the password screen accepts from "
+                                   "the network is a password typed over SSH.",
                                    std::nullopt, std::nullopt}));
     EXPECT_EQ(steps[1].title, "Connected by Ethernet");
     EXPECT_TRUE(steps[1].done);
     EXPECT_EQ(steps[2].title, "No way onto your home network was found");
     EXPECT_FALSE(steps[2].done);
-    EXPECT_EQ(steps[2].detail,
-              "Tailscale is not running on this Mac, so Doravik Check cannot tell whether a relay exists.\n\nAt the password screen this Mac's own Tailscale is not running yet. Another device that is always on at home has to pass traffic from outside onto your home network.");
+    EXPECT_EQ(steps[2].detail, "Tailscale is not running on this Mac, so Doravik Check cannot tell "
+                               "whether a relay exists.\n\nAt the password screen this Mac's own "
+                               "Tailscale is not running yet. Another device that is always on at "
+                               "home has to pass traffic from outside onto your home network.");
 }
 
 TEST(RebootLogin, OutdatedCardComesBeforeTheRehearsal) {
@@ -213,10 +245,10 @@ TEST(RebootLogin, OutdatedCardComesBeforeTheRehearsal) {
     EXPECT_EQ(result.title, "The card you kept has an old address");
 
     // A card noted at the current address, or an address not known now, is not outdated.
-    for (const auto& current : {std::optional<std::string>{"192.168.1.20"}, std::optional<std::string>{}}) {
+    for (const auto& current :
+         {std::optional<std::string>{"192.168.1.20"}, std::optional<std::string>{}}) {
         facts.localAddress = current;
         SCOPED_TRACE(current.value_or("absent"));
         EXPECT_EQ(Evaluator::rebootLogin(facts, Lang::en, now).level, Level::ok);
     }
 }
-

@@ -40,11 +40,31 @@ TEST(Report, OverallFollowsCountsAndAcceptedWarnings) {
         Level overallIgnoringAccepted;
     };
     const std::vector<Case> cases{
-        {"info only", {result(CheckID::sleep, Level::ok), result(CheckID::network, Level::info)}, {}, Level::ok, Level::ok},
-        {"accepted warn", {result(CheckID::osUpdate, Level::warn)}, {CheckID::osUpdate}, Level::warn, Level::ok},
-        {"accepted fail still fails", {result(CheckID::door, Level::fail)}, {CheckID::door}, Level::fail, Level::fail},
-        {"other warn remains", {result(CheckID::osUpdate, Level::warn), result(CheckID::disk, Level::warn)}, {CheckID::osUpdate}, Level::warn, Level::warn},
-        {"fail beats warn", {result(CheckID::osUpdate, Level::warn), result(CheckID::sleep, Level::fail)}, {}, Level::fail, Level::fail},
+        {"info only",
+         {result(CheckID::sleep, Level::ok), result(CheckID::network, Level::info)},
+         {},
+         Level::ok,
+         Level::ok},
+        {"accepted warn",
+         {result(CheckID::osUpdate, Level::warn)},
+         {CheckID::osUpdate},
+         Level::warn,
+         Level::ok},
+        {"accepted fail still fails",
+         {result(CheckID::door, Level::fail)},
+         {CheckID::door},
+         Level::fail,
+         Level::fail},
+        {"other warn remains",
+         {result(CheckID::osUpdate, Level::warn), result(CheckID::disk, Level::warn)},
+         {CheckID::osUpdate},
+         Level::warn,
+         Level::warn},
+        {"fail beats warn",
+         {result(CheckID::osUpdate, Level::warn), result(CheckID::sleep, Level::fail)},
+         {},
+         Level::fail,
+         Level::fail},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -55,8 +75,9 @@ TEST(Report, OverallFollowsCountsAndAcceptedWarnings) {
 }
 
 TEST(Report, AcceptedSetOnlyAffectsWarnCounts) {
-    const auto report = reportOf({result(CheckID::osUpdate, Level::warn), result(CheckID::door, Level::fail),
-                                  result(CheckID::network, Level::info), result(CheckID::sleep, Level::ok)});
+    const auto report =
+        reportOf({result(CheckID::osUpdate, Level::warn), result(CheckID::door, Level::fail),
+                  result(CheckID::network, Level::info), result(CheckID::sleep, Level::ok)});
     const CheckIDSet accepted{CheckID::osUpdate, CheckID::door, CheckID::network, CheckID::sleep};
     EXPECT_EQ(report.count(Level::warn, accepted), 0);
     EXPECT_EQ(report.count(Level::warn), 1);
@@ -66,8 +87,9 @@ TEST(Report, AcceptedSetOnlyAffectsWarnCounts) {
 }
 
 TEST(Report, ResultsInGroupKeepReportOrder) {
-    const auto report = reportOf({result(CheckID::sleep, Level::ok), result(CheckID::rebootLogin, Level::warn),
-                                  result(CheckID::door, Level::ok), result(CheckID::osUpdate, Level::ok)});
+    const auto report =
+        reportOf({result(CheckID::sleep, Level::ok), result(CheckID::rebootLogin, Level::warn),
+                  result(CheckID::door, Level::ok), result(CheckID::osUpdate, Level::ok)});
     const auto now = report.resultsIn(CheckGroup::now);
     ASSERT_EQ(now.size(), 2u);
     EXPECT_EQ(now[0].id, CheckID::sleep);
@@ -97,11 +119,12 @@ TEST(ReportCoding, WritesExactKeysAndLeavesAbsentOptionalsOut) {
     const Report report{timeFromUnixSeconds(1'765'000'000.25), {withSteps}};
 
     const nlohmann::json json = report;
-    EXPECT_EQ(json.dump(),
-              R"({"checkedAt":"2025-12-06T05:46:40.25Z","results":[{"detail":"detail","fix":"fix it",)"
-              R"("group":"restart","id":"rebootLogin","level":"warn","steps":[{"detail":"on","done":true,)"
-              R"("title":"Remote Login"},{"detail":"none","done":false,"fix":"add one",)"
-              R"("settingsURL":"x-apple.systempreferences:a","title":"Relay"}],"title":"rebootLogin"}]})");
+    EXPECT_EQ(
+        json.dump(),
+        R"({"checkedAt":"2025-12-06T05:46:40.25Z","results":[{"detail":"detail","fix":"fix it",)"
+        R"("group":"restart","id":"rebootLogin","level":"warn","steps":[{"detail":"on","done":true,)"
+        R"("title":"Remote Login"},{"detail":"none","done":false,"fix":"add one",)"
+        R"("settingsURL":"x-apple.systempreferences:a","title":"Relay"}],"title":"rebootLogin"}]})");
 
     const auto decoded = json.get<Report>();
     EXPECT_EQ(decoded.checkedAt, report.checkedAt);

@@ -3,22 +3,20 @@
 // Shared by the restart-check tests: a fixed clock, a scoped time zone and a field-by-field
 // comparison of results, so a failure names the field and shows the text.
 
-#include "core/model/Report.h"
 #include "core/base/Time.h"
-
-#include <gtest/gtest.h>
+#include "core/model/Report.h"
 
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace quellin::testing {
 
-
 // Sets TZ for the scope of a test, so shown dates do not depend on where the test runs.
 class ScopedTimeZone {
-public:
+  public:
     explicit ScopedTimeZone(const char* zone) {
         if (const char* old = std::getenv("TZ")) {
             m_previous = old;
@@ -35,7 +33,7 @@ public:
         tzset();
     }
 
-private:
+  private:
     std::optional<std::string> m_previous;
 };
 
@@ -43,10 +41,12 @@ private:
 inline const Time now = timeFromUnixSeconds(1'772'618'400);
 
 inline CheckResult expected(CheckID id, Level level, std::string title, std::string detail,
-                     std::optional<std::string> fix = std::nullopt, std::optional<std::string> settingsURL = std::nullopt,
-                     std::vector<CheckStep> steps = {}) {
-    return CheckResult{id,         groupOf(id), level, std::move(title), std::move(detail), std::move(fix),
-                       settingsURL, std::move(steps)};
+                            std::optional<std::string> fix = std::nullopt,
+                            std::optional<std::string> settingsURL = std::nullopt,
+                            std::vector<CheckStep> steps = {}) {
+    return CheckResult{
+        id,          groupOf(id),     level, std::move(title), std::move(detail), std::move(fix),
+        settingsURL, std::move(steps)};
 }
 
 inline void expectSameResult(const CheckResult& actual, const CheckResult& wanted) {
@@ -61,7 +61,8 @@ inline void expectSameResult(const CheckResult& actual, const CheckResult& wante
     EXPECT_TRUE(actual == wanted);
 }
 
-inline void expectSameResult(const std::optional<CheckResult>& actual, const std::optional<CheckResult>& wanted) {
+inline void expectSameResult(const std::optional<CheckResult>& actual,
+                             const std::optional<CheckResult>& wanted) {
     ASSERT_EQ(actual.has_value(), wanted.has_value());
     if (wanted) {
         expectSameResult(*actual, *wanted);

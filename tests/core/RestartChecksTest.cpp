@@ -1,11 +1,10 @@
 #include "core/checks/RestartChecks.h"
-#include "core/entry/Samples.h"
 
+#include "core/entry/Samples.h"
 #include "tests/core/RestartCheckExpect.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 using namespace quellin;
 using namespace quellin::testing;
@@ -13,7 +12,8 @@ using namespace quellin::testing;
 namespace {
 
 const std::string energyURL = "x-apple.systempreferences:com.apple.Battery-Settings.extension";
-const std::string softwareUpdateURL = "x-apple.systempreferences:com.apple.Software-Update-Settings.extension";
+const std::string softwareUpdateURL =
+    "x-apple.systempreferences:com.apple.Software-Update-Settings.extension";
 
 std::vector<CheckID> idsOf(const std::vector<CheckResult>& results) {
     std::vector<CheckID> ids;
@@ -62,10 +62,13 @@ TEST(RestartChecks, PresentChecksInTheirFixedOrder) {
         std::vector<CheckID> ids;
     };
     const std::vector<Row> rows{
-        {"everything applies", everything,
-         {CheckID::rebootLogin, CheckID::keyDeposit, CheckID::backupRunning, CheckID::powerRestart, CheckID::osUpdate,
-          CheckID::updateWaiting}},
-        {"only the checks that are always there", notebookWithoutFileVault, {CheckID::rebootLogin, CheckID::osUpdate}},
+        {"everything applies",
+         everything,
+         {CheckID::rebootLogin, CheckID::keyDeposit, CheckID::backupRunning, CheckID::powerRestart,
+          CheckID::osUpdate, CheckID::updateWaiting}},
+        {"only the checks that are always there",
+         notebookWithoutFileVault,
+         {CheckID::rebootLogin, CheckID::osUpdate}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -97,22 +100,39 @@ TEST(RestartChecks, SampleScenarios) {
     };
     const std::vector<Row> rows{
         // Remote Login off, Wi-Fi on 26.2 does not reach the password screen, no relay.
-        {"start", start, Level::warn, "A restart locks you out (0 of 3 ready)", "再起動すると締め出される（準備 0/3）",
+        {"start",
+         start,
+         Level::warn,
+         "A restart locks you out (0 of 3 ready)",
+         "再起動すると締め出される（準備 0/3）",
          {false, false, false}},
         // macOS 27.0 lets Wi-Fi work at the password screen.
-        {"partway", partway, Level::warn, "A restart locks you out (1 of 3 ready)", "再起動すると締め出される（準備 1/3）",
+        {"partway",
+         partway,
+         Level::warn,
+         "A restart locks you out (1 of 3 ready)",
+         "再起動すると締め出される（準備 1/3）",
          {false, true, false}},
-        {"ready", ready, Level::info, "Everything is in place. Try it once at home", "準備はそろった。家で一度試す",
+        {"ready",
+         ready,
+         Level::info,
+         "Everything is in place. Try it once at home",
+         "準備はそろった。家で一度試す",
          {true, true, true}},
-        {"confirmed", confirmed, Level::ok, "You can unlock it from outside after a restart (tried 2026-03-04)",
-         "再起動しても外から鍵を開けられる（2026-03-04 に確認）", {true, true, true}},
+        {"confirmed",
+         confirmed,
+         Level::ok,
+         "You can unlock it from outside after a restart (tried 2026-03-04)",
+         "再起動しても外から鍵を開けられる（2026-03-04 に確認）",
+         {true, true, true}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         const auto en = Evaluator::restartChecks(row.facts, Lang::en, now);
         const auto ja = Evaluator::restartChecks(row.facts, Lang::ja, now);
         // A desktop Mac with nothing deposited, no backup and no update waiting.
-        EXPECT_EQ(idsOf(en), (std::vector<CheckID>{CheckID::rebootLogin, CheckID::powerRestart, CheckID::osUpdate}));
+        EXPECT_EQ(idsOf(en), (std::vector<CheckID>{CheckID::rebootLogin, CheckID::powerRestart,
+                                                   CheckID::osUpdate}));
         ASSERT_FALSE(en.empty());
         ASSERT_FALSE(ja.empty());
         EXPECT_EQ(en.front().level, row.level);
@@ -128,7 +148,7 @@ TEST(RestartChecks, SampleScenarios) {
 
 TEST(KeyDeposit, ShownWhileALeftKeyWaits) {
     const ScopedTimeZone utc("UTC");
-    const Time booted = timeFromUnixSeconds(1'772'600'000);   // 2026-03-04T04:53:20Z
+    const Time booted = timeFromUnixSeconds(1'772'600'000);    // 2026-03-04T04:53:20Z
     const Time deposited = timeFromUnixSeconds(1'772'611'230); // 2026-03-04T08:00:30Z
     auto facts = [&](std::optional<bool> fileVaultOn, std::optional<Time> depositedAt) {
         Facts f;
@@ -145,13 +165,24 @@ TEST(KeyDeposit, ShownWhileALeftKeyWaits) {
     };
     const std::vector<Row> rows{
         {"left after the boot, en", facts(true, deposited), Lang::en,
-         expected(CheckID::keyDeposit, Level::info, "Key left: the next restart passes the locked screen",
-                  "A key was left from Doravik Check's menu at 2026-03-04 08:00. The next restart, and only that one, passes the locked screen by itself and carries on to the login screen. Until then FileVault protects less. Do not leave it waiting for long; to undo it, restart once while you are at home. This line appears only for a key left from Doravik Check's menu.")},
+         expected(CheckID::keyDeposit, Level::info,
+                  "Key left: the next restart passes the locked screen",
+                  "A key was left from Doravik Check's menu at 2026-03-04 08:00. The next restart, "
+                  "and only that one, passes the locked screen by itself and carries on to the "
+                  "login screen. Until then FileVault protects less. Do not leave it waiting for "
+                  "long; to undo it, restart once while you are at home. This line appears only "
+                  "for a key left from Doravik Check's menu.")},
         {"left after the boot, ja", facts(true, deposited), Lang::ja,
-         expected(CheckID::keyDeposit, Level::info, "鍵を預けてある（次の再起動は鍵の画面を通る）",
-                  "2026-03-04 08:00 に、Doravik Check のメニューから鍵を預けました。次の再起動の1回だけ、鍵のかかった画面を自動で通って、ログイン画面まで進みます。それまでのあいだ、FileVault の守りが下がっています。長く預けたままにせず、取り消したいときは、家にいるうちに一度再起動します。この行は、Doravik Check のメニューから預けたときだけ出ます。")},
+         expected(
+             CheckID::keyDeposit, Level::info, "鍵を預けてある（次の再起動は鍵の画面を通る）",
+             "2026-03-04 08:00 に、Doravik Check "
+             "のメニューから鍵を預けました。次の再起動の1回だけ、鍵のかかった画面を自動で通って、ロ"
+             "グイン画面まで進みます。それまでのあいだ、FileVault "
+             "の守りが下がっています。長く預けたままにせず、取り消したいときは、家にいるうちに一度"
+             "再起動します。この行は、Doravik Check のメニューから預けたときだけ出ます。")},
         {"left at the very time of the boot", facts(true, booted), Lang::en, std::nullopt},
-        {"used up by the last restart", facts(true, addSeconds(booted, -60)), Lang::en, std::nullopt},
+        {"used up by the last restart", facts(true, addSeconds(booted, -60)), Lang::en,
+         std::nullopt},
         {"never left", facts(true, std::nullopt), Lang::en, std::nullopt},
         {"FileVault unknown", facts(std::nullopt, deposited), Lang::en, std::nullopt},
         {"FileVault off", facts(false, deposited), Lang::en, std::nullopt},
@@ -165,10 +196,18 @@ TEST(KeyDeposit, ShownWhileALeftKeyWaits) {
 TEST(BackupRunning, ShownWhileABackupRunsUnlessFileVaultIsOff) {
     const auto en = expected(
         CheckID::backupRunning, Level::info, "Time Machine is backing up (do not restart now)",
-        "A restart in the middle of a backup cuts the backup short. At the start after that, the Mac has been seen to freeze right after its disk was unlocked (on the author's Mac; the cause is not settled). Restart once the backup has finished.\n\n\"Safe Restart…\" and \"Leave the Key for the Next Restart…\" in the menu stop the backup before they go ahead. A restart from the Apple menu, or an update's, does not stop it.");
+        "A restart in the middle of a backup cuts the backup short. At the start after that, the "
+        "Mac has been seen to freeze right after its disk was unlocked (on the author's Mac; the "
+        "cause is not settled). Restart once the backup has finished.\n\n\"Safe Restart…\" and "
+        "\"Leave the Key for the Next Restart…\" in the menu stop the backup before they go ahead. "
+        "A restart from the Apple menu, or an update's, does not stop it.");
     const auto ja = expected(
         CheckID::backupRunning, Level::info, "Time Machine がバックアップ中（いまは再起動しない）",
-        "バックアップの途中で再起動すると、バックアップが打ち切られます。そのあとの起動で、ディスクの鍵を開けた直後に Mac が固まることがありました（作者の Mac で確認。原因は確定していません）。再起動は、バックアップが終わってからにします。\n\nメニューの「安全に再起動…」と「次の再起動に鍵を預ける…」は、バックアップを先に止めてから進みます。アップルメニューからの再起動と、アップデートに伴う再起動は、バックアップを止めません。");
+        "バックアップの途中で再起動すると、バックアップが打ち切られます。そのあとの起動で、ディスク"
+        "の鍵を開けた直後に Mac が固まることがありました（作者の Mac "
+        "で確認。原因は確定していません）。再起動は、バックアップが終わってからにします。\n\nメニュ"
+        "ーの「安全に再起動…」と「次の再起動に鍵を預ける…」は、バックアップを先に止めてから進みます"
+        "。アップルメニューからの再起動と、アップデートに伴う再起動は、バックアップを止めません。");
     auto facts = [](std::optional<bool> backup, std::optional<bool> fileVaultOn) {
         Facts f;
         f.backupRunning = backup;
@@ -203,22 +242,26 @@ TEST(PowerRestart, EveryOutcomeInBothLanguages) {
         f.autoRestart = autoRestart;
         return f;
     };
-    const auto alwaysEn = expected(
-        CheckID::powerRestart, Level::ok, "Starts up again after a power cut",
-        "\"Start up when power is connected\" is set to Always. This Mac starts whenever power is connected, which includes power coming back after a cut.");
-    const auto alwaysJa = expected(
-        CheckID::powerRestart, Level::ok, "停電のあと自動で起動する",
-        "「電源の接続時に起動」が「常に」です。電源がつながるたびに起動する設定で、停電のあと電気が戻ったときも含みます。");
-    const auto unreadableEn = expected(CheckID::powerRestart, Level::info, "Could not read the power-failure setting",
-                                       "The setting could not be read from pmset.");
+    const auto alwaysEn =
+        expected(CheckID::powerRestart, Level::ok, "Starts up again after a power cut",
+                 "\"Start up when power is connected\" is set to Always. This Mac starts whenever "
+                 "power is connected, which includes power coming back after a cut.");
+    const auto alwaysJa = expected(CheckID::powerRestart, Level::ok, "停電のあと自動で起動する",
+                                   "「電源の接続時に起動」が「常に」です。電源がつながるたびに起動"
+                                   "する設定で、停電のあと電気が戻ったときも含みます。");
+    const auto unreadableEn =
+        expected(CheckID::powerRestart, Level::info, "Could not read the power-failure setting",
+                 "The setting could not be read from pmset.");
     const auto staysOffEn = [](std::string fix) {
-        return expected(CheckID::powerRestart, Level::warn, "Stays off after a power cut",
-                        "Even a brief power cut leaves this Mac off until someone presses the power button.",
-                        std::move(fix), energyURL);
+        return expected(
+            CheckID::powerRestart, Level::warn, "Stays off after a power cut",
+            "Even a brief power cut leaves this Mac off until someone presses the power button.",
+            std::move(fix), energyURL);
     };
     const auto staysOffJa = [](std::string fix) {
         return expected(CheckID::powerRestart, Level::warn, "停電のあと自動で起動しない",
-                        "一瞬の停電でも、誰かが電源ボタンを押すまで止まったままになります。", std::move(fix), energyURL);
+                        "一瞬の停電でも、誰かが電源ボタンを押すまで止まったままになります。",
+                        std::move(fix), energyURL);
     };
     struct Row {
         const char* name;
@@ -230,7 +273,8 @@ TEST(PowerRestart, EveryOutcomeInBothLanguages) {
         {"starts when powered, en", desktop(true, true), Lang::en, alwaysEn},
         {"starts when powered, ja", desktop(true, true), Lang::ja, alwaysJa},
         {"starts when powered beats power-failure off", desktop(true, false), Lang::en, alwaysEn},
-        {"starts when powered with power-failure unknown", desktop(true, std::nullopt), Lang::ja, alwaysJa},
+        {"starts when powered with power-failure unknown", desktop(true, std::nullopt), Lang::ja,
+         alwaysJa},
         {"unreadable, en", desktop(std::nullopt, std::nullopt), Lang::en, unreadableEn},
         {"unreadable, ja", desktop(false, std::nullopt), Lang::ja,
          expected(CheckID::powerRestart, Level::info, "停電後の起動設定を読めなかった",
@@ -239,15 +283,19 @@ TEST(PowerRestart, EveryOutcomeInBothLanguages) {
          expected(CheckID::powerRestart, Level::ok, "Starts up again after a power cut",
                   "This Mac starts up on its own when power returns.")},
         {"power-failure on, ja", desktop(false, true), Lang::ja,
-         expected(CheckID::powerRestart, Level::ok, "停電のあと自動で起動する", "電気が戻ると自動で起動する設定です。")},
+         expected(CheckID::powerRestart, Level::ok, "停電のあと自動で起動する",
+                  "電気が戻ると自動で起動する設定です。")},
         {"off, older setting, en", desktop(std::nullopt, false), Lang::en,
-         staysOffEn("Turn on \"Start up automatically after a power failure\" in System Settings > Energy.")},
+         staysOffEn("Turn on \"Start up automatically after a power failure\" in System Settings > "
+                    "Energy.")},
         {"off, older setting, ja", desktop(std::nullopt, false), Lang::ja,
          staysOffJa("システム設定の「エネルギー」で「停電後に自動的に起動」をオンにします。")},
         {"off, newer setting, en", desktop(false, false), Lang::en,
-         staysOffEn("In System Settings > Energy, set \"Start up when power is connected\" to After power failure or Always.")},
+         staysOffEn("In System Settings > Energy, set \"Start up when power is connected\" to "
+                    "After power failure or Always.")},
         {"off, newer setting, ja", desktop(false, false), Lang::ja,
-         staysOffJa("システム設定の「エネルギー」で「電源の接続時に起動」を「停電後」か「常に」にします。")},
+         staysOffJa("システム設定の「エネルギー」で「電源の接続時に起動」を「停電後」か「常に」にし"
+                    "ます。")},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -256,8 +304,10 @@ TEST(PowerRestart, EveryOutcomeInBothLanguages) {
 }
 
 TEST(PowerRestart, NeverOnANotebook) {
-    for (const auto startsWhenPowered : {std::optional<bool>{}, std::optional<bool>{true}, std::optional<bool>{false}}) {
-        for (const auto autoRestart : {std::optional<bool>{}, std::optional<bool>{true}, std::optional<bool>{false}}) {
+    for (const auto startsWhenPowered :
+         {std::optional<bool>{}, std::optional<bool>{true}, std::optional<bool>{false}}) {
+        for (const auto autoRestart :
+             {std::optional<bool>{}, std::optional<bool>{true}, std::optional<bool>{false}}) {
             Facts notebook;
             notebook.hasBattery = true;
             notebook.startsWhenPowered = startsWhenPowered;
@@ -282,26 +332,34 @@ TEST(OSUpdate, EveryOutcomeInBothLanguages) {
     const std::vector<Row> rows{
         {"unknown, en", facts(std::nullopt), Lang::en,
          expected(CheckID::osUpdate, Level::info, "Could not read the automatic update setting",
-                  "The setting was not found. Check System Settings > Software Update.", std::nullopt, softwareUpdateURL)},
+                  "The setting was not found. Check System Settings > Software Update.",
+                  std::nullopt, softwareUpdateURL)},
         {"unknown, ja", facts(std::nullopt), Lang::ja,
          expected(CheckID::osUpdate, Level::info, "自動アップデートの設定を読めなかった",
-                  "設定が見つかりませんでした。システム設定の「ソフトウェアアップデート」で確かめてください。", std::nullopt,
-                  softwareUpdateURL)},
+                  "設定が見つかりませんでした。システム設定の「ソフトウェアアップデート」で確かめて"
+                  "ください。",
+                  std::nullopt, softwareUpdateURL)},
         {"automatic, en", facts(true), Lang::en,
          expected(CheckID::osUpdate, Level::warn, "macOS updates and restarts by itself",
-                  "Automatic installation of macOS updates is on, so a restart can happen while you are away.",
-                  "In System Settings > General > Software Update > Automatic Updates, turn off \"Install macOS updates\".",
+                  "Automatic installation of macOS updates is on, so a restart can happen while "
+                  "you are away.",
+                  "In System Settings > General > Software Update > Automatic Updates, turn off "
+                  "\"Install macOS updates\".",
                   softwareUpdateURL)},
         {"automatic, ja", facts(true), Lang::ja,
-         expected(CheckID::osUpdate, Level::warn, "macOS が自動で更新・再起動する",
-                  "macOS アップデートの自動インストールがオンです。留守中に再起動が起きることがあります。",
-                  "システム設定の「一般」→「ソフトウェアアップデート」→「自動アップデート」で、macOS アップデートのインストールをオフにします。",
-                  softwareUpdateURL)},
+         expected(
+             CheckID::osUpdate, Level::warn, "macOS が自動で更新・再起動する",
+             "macOS "
+             "アップデートの自動インストールがオンです。留守中に再起動が起きることがあります。",
+             "システム設定の「一般」→「ソフトウェアアップデート」→「自動アップデート」で、macOS "
+             "アップデートのインストールをオフにします。",
+             softwareUpdateURL)},
         {"not automatic, en", facts(false), Lang::en,
          expected(CheckID::osUpdate, Level::ok, "macOS does not update by itself",
                   "Automatic installation of macOS updates is off.")},
         {"not automatic, ja", facts(false), Lang::ja,
-         expected(CheckID::osUpdate, Level::ok, "macOS は勝手に更新されない", "macOS アップデートの自動インストールはオフです。")},
+         expected(CheckID::osUpdate, Level::ok, "macOS は勝手に更新されない",
+                  "macOS アップデートの自動インストールはオフです。")},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -311,14 +369,24 @@ TEST(OSUpdate, EveryOutcomeInBothLanguages) {
 
 TEST(UpdateWaiting, SummaryTitleAndMajorUpgradeInBothLanguages) {
     const std::string detailEn =
-        "Installing it restarts this Mac, and the restart stops at the screen where the disk is locked. If you install it from outside, first leave the key with \"Leave the Key for the Next Restart…\" in the menu, and have the card for when you are locked out at hand. Whether the key covers the restart of an update has not been confirmed. If it does not, unlock from outside as the card says.";
+        "Installing it restarts this Mac, and the restart stops at the screen where the disk is "
+        "locked. If you install it from outside, first leave the key with \"Leave the Key for the "
+        "Next Restart…\" in the menu, and have the card for when you are locked out at hand. "
+        "Whether the key covers the restart of an update has not been confirmed. If it does not, "
+        "unlock from outside as the card says.";
     const std::string detailJa =
-        "入れると Mac が再起動し、ディスクの鍵がかかった画面で止まります。外から入れるときは、先にメニューの「次の再起動に鍵を預ける…」で鍵を預け、締め出されたときの手順カードを手元に用意します。アップデートに伴う再起動で預けた鍵が効くかは、まだ確かめられていません。効かなかったときは、手順カードのとおりに外から鍵を開けます。";
-    const std::string majorEn = "\n\nThis is an upgrade to the next macOS. It restarts more often and takes longer.";
-    const std::string majorJa = "\n\nこれは次の macOS への大規模アップデートです。再起動の回数が多く、時間もかかります。";
+        "入れると Mac "
+        "が再起動し、ディスクの鍵がかかった画面で止まります。外から入れるときは、先にメニューの「次"
+        "の再起動に鍵を預ける…」で鍵を預け、締め出されたときの手順カードを手元に用意します。アップ"
+        "デートに伴う再起動で預けた鍵が効くかは、まだ確かめられていません。効かなかったときは、手順"
+        "カードのとおりに外から鍵を開けます。";
+    const std::string majorEn =
+        "\n\nThis is an upgrade to the next macOS. It restarts more often and takes longer.";
+    const std::string majorJa =
+        "\n\nこれは次の macOS への大規模アップデートです。再起動の回数が多く、時間もかかります。";
     auto waiting = [](std::string title, std::string detail) {
-        return expected(CheckID::updateWaiting, Level::info, std::move(title), std::move(detail), std::nullopt,
-                        softwareUpdateURL);
+        return expected(CheckID::updateWaiting, Level::info, std::move(title), std::move(detail),
+                        std::nullopt, softwareUpdateURL);
     };
     const auto a = update("A", "26.3", true);
     const auto b = update("B", std::nullopt, true);
@@ -331,26 +399,31 @@ TEST(UpdateWaiting, SummaryTitleAndMajorUpgradeInBothLanguages) {
         std::optional<CheckResult> expected;
     };
     const std::vector<Row> rows{
-        {"one, en", withUpdates({a}), Lang::en, waiting("An update that restarts this Mac is waiting (A)", detailEn)},
-        {"one, ja", withUpdates({a}), Lang::ja, waiting("再起動が要る更新が来ている（A）", detailJa)},
+        {"one, en", withUpdates({a}), Lang::en,
+         waiting("An update that restarts this Mac is waiting (A)", detailEn)},
+        {"one, ja", withUpdates({a}), Lang::ja,
+         waiting("再起動が要る更新が来ている（A）", detailJa)},
         {"two, en", withUpdates({a, b}), Lang::en,
          waiting("An update that restarts this Mac is waiting (A and 1 more)", detailEn)},
-        {"two, ja", withUpdates({a, b}), Lang::ja, waiting("再起動が要る更新が来ている（A ほか1件）", detailJa)},
+        {"two, ja", withUpdates({a, b}), Lang::ja,
+         waiting("再起動が要る更新が来ている（A ほか1件）", detailJa)},
         {"three, en", withUpdates({a, b, c}), Lang::en,
          waiting("An update that restarts this Mac is waiting (A and 2 more)", detailEn)},
-        {"three, ja", withUpdates({a, b, c}), Lang::ja, waiting("再起動が要る更新が来ている（A ほか2件）", detailJa)},
+        {"three, ja", withUpdates({a, b, c}), Lang::ja,
+         waiting("再起動が要る更新が来ている（A ほか2件）", detailJa)},
         {"updates without a restart are left out", withUpdates({quiet, b, quiet, a}), Lang::en,
          waiting("An update that restarts this Mac is waiting (B and 1 more)", detailEn)},
         {"two major upgrades, one sentence, en",
-         withUpdates({a, update("macOS 27", "27.0", true), update("macOS 27.1", "27.1", true)}), Lang::en,
+         withUpdates({a, update("macOS 27", "27.0", true), update("macOS 27.1", "27.1", true)}),
+         Lang::en,
          waiting("An update that restarts this Mac is waiting (A and 2 more)", detailEn + majorEn)},
         {"a major upgrade, ja", withUpdates({update("macOS 27", "27.0", true), a}), Lang::ja,
          waiting("再起動が要る更新が来ている（macOS 27 ほか1件）", detailJa + majorJa)},
         {"FileVault unknown", withUpdates({a}, std::nullopt), Lang::en,
          waiting("An update that restarts this Mac is waiting (A)", detailEn)},
         {"FileVault off", withUpdates({a}, false), Lang::en, std::nullopt},
-        {"only updates without a restart", withUpdates({quiet, update("macOS 27", "27.0", false)}), Lang::en,
-         std::nullopt},
+        {"only updates without a restart", withUpdates({quiet, update("macOS 27", "27.0", false)}),
+         Lang::en, std::nullopt},
         {"no updates", withUpdates({}), Lang::en, std::nullopt},
         {"list unavailable", Facts{}, Lang::en, std::nullopt},
     };

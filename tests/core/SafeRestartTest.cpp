@@ -1,10 +1,9 @@
 #include "core/restart/SafeRestart.h"
 
-#include "tests/support/ScriptSandbox.h"
-
 #include "core/base/JsonCoding.h"
 #include "core/base/TextLines.h"
 #include "core/restart/TimeMachineGuard.h"
+#include "tests/support/ScriptSandbox.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -22,8 +22,10 @@ const CheckResult* find(const Report& report, CheckID id) {
 } // namespace
 
 TEST(Samples, NamesAndIdentity) {
-    EXPECT_EQ(Samples::names(), (std::vector<std::string>{"start", "partway", "ready", "confirmed"}));
-    EXPECT_EQ(Samples::identity(), (LocalIdentity{"you", "Mac mini", "192.168.1.20", "192.168.1.0/24"}));
+    EXPECT_EQ(Samples::names(),
+              (std::vector<std::string>{"start", "partway", "ready", "confirmed"}));
+    EXPECT_EQ(Samples::identity(),
+              (LocalIdentity{"you", "Mac mini", "192.168.1.20", "192.168.1.0/24"}));
     for (const char* name : {"Ready", "", "ready ", "nope"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(Samples::facts(name, now), std::nullopt);
@@ -40,10 +42,14 @@ TEST(Samples, EachScenarioGivesItsRestartVerdict) {
         const char* ja;
     };
     const std::vector<Case> cases{
-        {"start", Level::warn, "A restart locks you out (0 of 3 ready)", "再起動すると締め出される（準備 0/3）"},
-        {"partway", Level::warn, "A restart locks you out (1 of 3 ready)", "再起動すると締め出される（準備 1/3）"},
-        {"ready", Level::info, "Everything is in place. Try it once at home", "準備はそろった。家で一度試す"},
-        {"confirmed", Level::ok, "You can unlock it from outside after a restart (tried 2026-12-11)",
+        {"start", Level::warn, "A restart locks you out (0 of 3 ready)",
+         "再起動すると締め出される（準備 0/3）"},
+        {"partway", Level::warn, "A restart locks you out (1 of 3 ready)",
+         "再起動すると締め出される（準備 1/3）"},
+        {"ready", Level::info, "Everything is in place. Try it once at home",
+         "準備はそろった。家で一度試す"},
+        {"confirmed", Level::ok,
+         "You can unlock it from outside after a restart (tried 2026-12-11)",
          "再起動しても外から鍵を開けられる（2026-12-11 に確認）"},
     };
     for (const auto& c : cases) {

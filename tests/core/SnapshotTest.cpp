@@ -1,10 +1,10 @@
+#include "core/entry/Snapshot.h"
+
+#include "core/checks/Evaluator.h"
 #include "core/collect/Collector.h"
 #include "core/entry/CommandOutput.h"
-#include "core/checks/Evaluator.h"
-#include "core/settings/Preferences.h"
-#include "core/entry/Snapshot.h"
 #include "core/platform/SimulatedSystem.h"
-
+#include "core/settings/Preferences.h"
 #include "tests/support/SimulatedMac.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +68,8 @@ TEST(Snapshot, TailscaleNeedsFollowTheState) {
         const char* summary;
     };
     const std::vector<Case> cases{
-        {TailscaleState::running("Stopped", false), TailscaleRecovery::Action::connect, false, "Stopped offline"},
+        {TailscaleState::running("Stopped", false), TailscaleRecovery::Action::connect, false,
+         "Stopped offline"},
         {TailscaleState::notRunning(), TailscaleRecovery::Action::launch, false, "not running"},
         {TailscaleState::running("Running", true), std::nullopt, true, "Running online"},
         {TailscaleState::running("Starting", false), std::nullopt, false, "Starting offline"},
@@ -128,8 +129,10 @@ TEST(CommandOutput, UpdatesAreTabSeparatedLines) {
     Snapshot taken;
     taken.pendingUpdates = std::vector<PendingUpdate>{};
     EXPECT_EQ(CommandOutput::updates(taken), "none\n");
-    taken.pendingUpdates = std::vector<PendingUpdate>{{"macOS Tahoe 26.3-25D60", "macOS Tahoe 26.3", "26.3", true},
-                                                      {"XProtect-5311", "XProtect", std::nullopt, false}};
+    taken.pendingUpdates =
+        std::vector<PendingUpdate>{{"macOS Tahoe 26.3-25D60", "macOS Tahoe 26.3", "26.3", true},
+                                   {"XProtect-5311", "XProtect", std::nullopt, false}};
     EXPECT_EQ(CommandOutput::updates(taken),
-              "restart\tmacOS Tahoe 26.3\t26.3\tmacOS Tahoe 26.3-25D60\nno restart\tXProtect\t?\tXProtect-5311\n");
+              "restart\tmacOS Tahoe 26.3\t26.3\tmacOS Tahoe 26.3-25D60\nno "
+              "restart\tXProtect\t?\tXProtect-5311\n");
 }

@@ -1,7 +1,6 @@
 #include "core/platform/HostSystem.h"
 #include "core/platform/SimulatedPlatform.h"
 #include "core/platform/SimulatedSystem.h"
-
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SimulatedMac.h"
 
@@ -37,7 +36,8 @@ TEST(SimulatedSystem, AnswersFromPlatformJsonAndTheRoot) {
     mac.osVersion("26.2");
     mac.printingTool("/usr/bin/pmset", "AC Power:\n sleep 0\n", 3);
     mac.file("/Library/Preferences/com.apple.loginwindow.plist",
-             "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>autoLoginUser</key><string>ann</string></dict></plist>");
+             "<?xml version=\"1.0\"?><plist "
+             "version=\"1.0\"><dict><key>autoLoginUser</key><string>ann</string></dict></plist>");
 
     const SimulatedSystem system(mac.root().string());
     EXPECT_EQ(system.userName(), "ann");
@@ -45,7 +45,8 @@ TEST(SimulatedSystem, AnswersFromPlatformJsonAndTheRoot) {
     EXPECT_EQ(system.networkPath(1.5),
               (NetworkPath{true, {{"en0", InterfaceType::wifi}, {"utun3", InterfaceType::other}}}));
     EXPECT_EQ(system.interfaceAddresses(),
-              (std::vector<InterfaceAddress>{{"en0", "192.168.1.20", "255.255.255.0"}, {"en0", "fe80::1", std::nullopt}}));
+              (std::vector<InterfaceAddress>{{"en0", "192.168.1.20", "255.255.255.0"},
+                                             {"en0", "fe80::1", std::nullopt}}));
     EXPECT_EQ(system.sysctlInteger("hw.optional.arm64"), 1);
     EXPECT_EQ(system.sysctlInteger("kern.osrevision"), std::nullopt);
     EXPECT_EQ(system.bootTime(), (BootTime{1765000000, 250000}));
@@ -57,7 +58,8 @@ TEST(SimulatedSystem, AnswersFromPlatformJsonAndTheRoot) {
     EXPECT_EQ(system.run("/usr/bin/pmset", {"-g", "custom"}, false, {}, 5),
               (CommandRunner::ToolOutput{3, "AC Power:\n sleep 0\n"}));
     EXPECT_EQ(system.run("/usr/bin/fdesetup", {"status"}, false, {}, 5), std::nullopt);
-    const auto loginWindow = system.propertyList("/Library/Preferences/com.apple.loginwindow.plist");
+    const auto loginWindow =
+        system.propertyList("/Library/Preferences/com.apple.loginwindow.plist");
     ASSERT_TRUE(loginWindow.has_value());
     EXPECT_TRUE(loginWindow->contains("autoLoginUser"));
 }
@@ -68,10 +70,12 @@ TEST(SimulatedSystem, MissingOrMistypedPlatformAnswersAreAbsent) {
         {"empty file", ""},
         {"not json", "{ nope"},
         {"an array", "[1, 2]"},
-        {"wrong types", R"({"userName": 7, "computerName": ["x"], "networkPath": "up", "interfaces": {"en0": 1},
+        {"wrong types",
+         R"({"userName": 7, "computerName": ["x"], "networkPath": "up", "interfaces": {"en0": 1},
                            "sysctl": {"hw.optional.arm64": "1"}, "bootTime": "yesterday",
                            "volume": {"availableForImportantUsage": -1.5, "available": "lots"}})"},
-        {"out of range", R"({"sysctl": {"hw.optional.arm64": 18446744073709551615}, "bootTime": 1e300})"},
+        {"out of range",
+         R"({"sysctl": {"hw.optional.arm64": 18446744073709551615}, "bootTime": 1e300})"},
     };
     for (const auto& [name, json] : cases) {
         SCOPED_TRACE(name);
@@ -93,11 +97,14 @@ TEST(SimulatedSystem, MissingOrMistypedPlatformAnswersAreAbsent) {
 
 TEST(SimulatedSystem, PartialEntriesAreSkippedNotFatal) {
     SimulatedMac mac;
-    mac.platform(R"({"networkPath": {"interfaces": [{"type": "wifi"}, {"name": "en1", "type": "wiredEthernet"}]},
+    mac.platform(
+        R"({"networkPath": {"interfaces": [{"type": "wifi"}, {"name": "en1", "type": "wiredEthernet"}]},
                     "interfaces": [{"name": "en1"}, {"address": "10.0.0.2"}, {"name": "en1", "address": "10.0.0.5", "netmask": 8}]})");
     const SimulatedSystem system(mac.root().string());
-    EXPECT_EQ(system.networkPath(1.5), (NetworkPath{false, {{"en1", InterfaceType::wiredEthernet}}}));
-    EXPECT_EQ(system.interfaceAddresses(), (std::vector<InterfaceAddress>{{"en1", "10.0.0.5", std::nullopt}}));
+    EXPECT_EQ(system.networkPath(1.5),
+              (NetworkPath{false, {{"en1", InterfaceType::wiredEthernet}}}));
+    EXPECT_EQ(system.interfaceAddresses(),
+              (std::vector<InterfaceAddress>{{"en1", "10.0.0.5", std::nullopt}}));
 }
 
 TEST(SimulatedPlatform, BootTimeSplitsIntoSecondsAndMicroseconds) {
@@ -111,7 +118,8 @@ TEST(SimulatedPlatform, BootTimeSplitsIntoSecondsAndMicroseconds) {
     };
     for (const auto& [seconds, expected] : cases) {
         SCOPED_TRACE(seconds);
-        EXPECT_EQ(readSimulatedPlatform(std::string(R"({"bootTime": )") + seconds + "}").bootTime, expected);
+        EXPECT_EQ(readSimulatedPlatform(std::string(R"({"bootTime": )") + seconds + "}").bootTime,
+                  expected);
     }
 }
 
@@ -133,7 +141,9 @@ TEST(HostSystem, ReadsTheDefaultRouteAndBootTime) {
         "eth0\t00000000\t0101A8C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n";
     EXPECT_EQ(defaultRouteInterface(routes), "eth0");
     EXPECT_EQ(defaultRouteInterface("Iface\tDestination\n"), std::nullopt);
-    EXPECT_EQ(defaultRouteInterface("Iface\tDestination\tGateway\tFlags\neth0\t00000000\t0\t0000\n"), std::nullopt)
+    EXPECT_EQ(
+        defaultRouteInterface("Iface\tDestination\tGateway\tFlags\neth0\t00000000\t0\t0000\n"),
+        std::nullopt)
         << "a default route that is down";
     EXPECT_EQ(bootTimeFromProcStat("cpu  1 2 3\nbtime 1765000000\nprocesses 9\n"), 1765000000);
     EXPECT_EQ(bootTimeFromProcStat("btime soon\n"), std::nullopt);

@@ -1,8 +1,7 @@
 #include "core/restart/TimeMachineGuard.h"
 
-#include "tests/support/ScriptSandbox.h"
-
 #include "core/base/TextLines.h"
+#include "tests/support/ScriptSandbox.h"
 
 #include <algorithm>
 #include <functional>

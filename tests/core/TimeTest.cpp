@@ -1,13 +1,13 @@
 #include "core/base/Time.h"
 
 #include <gtest/gtest.h>
-
 #include <limits>
 
 using namespace quellin;
 
 TEST(Time, Rfc3339RoundTripKeepsSubSeconds) {
-    for (const double seconds : {0.0, 1'765'000'000.0, 1'765'000'000.25, 1'765'000'000.000001, -86'400.5}) {
+    for (const double seconds :
+         {0.0, 1'765'000'000.0, 1'765'000'000.25, 1'765'000'000.000001, -86'400.5}) {
         SCOPED_TRACE(seconds);
         const auto time = timeFromUnixSeconds(seconds);
         EXPECT_EQ(parseRfc3339(rfc3339(time)), time);
@@ -19,10 +19,12 @@ TEST(Time, Rfc3339ReadsOffsetsAndRejectsGarbage) {
     const auto utc = timeFromUnixSeconds(1'765'000'000);
     EXPECT_EQ(parseRfc3339("2025-12-06T14:46:40+09:00"), utc);
     EXPECT_EQ(parseRfc3339("2025-12-06T00:46:40-05:00"), utc);
-    EXPECT_EQ(parseRfc3339("2025-12-06T05:46:40.123456789Z"), utc + std::chrono::nanoseconds(123456789));
-    for (const char* bad : {"", "2025-12-06", "2025-12-06T05:46:40", "2025-13-06T05:46:40Z",
-                            "2025-02-30T05:46:40Z", "2025-12-06T05:46:40.Z", "2025-12-06T05:46:40Zjunk",
-                            "0001-01-01T00:00:00+9:00", "0001-01-01T00:00:00Z", "9999-12-31T23:59:59Z"}) {
+    EXPECT_EQ(parseRfc3339("2025-12-06T05:46:40.123456789Z"),
+              utc + std::chrono::nanoseconds(123456789));
+    for (const char* bad :
+         {"", "2025-12-06", "2025-12-06T05:46:40", "2025-13-06T05:46:40Z", "2025-02-30T05:46:40Z",
+          "2025-12-06T05:46:40.Z", "2025-12-06T05:46:40Zjunk", "0001-01-01T00:00:00+9:00",
+          "0001-01-01T00:00:00Z", "9999-12-31T23:59:59Z"}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(parseRfc3339(bad), std::nullopt);
     }

@@ -24,13 +24,16 @@ UnlockGuide sshGuide() {
     guide.headline = "1 of 3 ready";
     guide.summary = "summary";
     auto remote = step(GuideStep::Kind::remoteLogin, true);
-    remote.instructions = {GuideInstruction{"Connect", "ssh ann@192.168.1.20"}, GuideInstruction{"Type", std::nullopt}};
+    remote.instructions = {GuideInstruction{"Connect", "ssh ann@192.168.1.20"},
+                           GuideInstruction{"Type", std::nullopt}};
     remote.notes = {"a note"};
     remote.settingsURL = "x-apple.systempreferences:com.apple.Sharing-Settings.extension";
     remote.settingsLabel = "Open Sharing";
     remote.fix = "Turn it on.";
-    guide.steps = {remote, step(GuideStep::Kind::network, false), step(GuideStep::Kind::relay, false)};
-    guide.afterUnlock = GuideNote{true, "After unlocking", "Use Screen Sharing.", std::nullopt, std::nullopt};
+    guide.steps = {remote, step(GuideStep::Kind::network, false),
+                   step(GuideStep::Kind::relay, false)};
+    guide.afterUnlock =
+        GuideNote{true, "After unlocking", "Use Screen Sharing.", std::nullopt, std::nullopt};
     guide.rehearsal = {GuideInstruction{"Restart", std::nullopt}};
     guide.card = "card text";
     guide.cardAddress = "192.168.1.20";
@@ -65,7 +68,8 @@ TEST(UnlockGuide, CheckStepJoinsFoundAndWhy) {
     s.settingsURL = "x-apple.systempreferences:x";
     s.settingsLabel = "Open";
     s.instructions = {GuideInstruction{"not carried", std::nullopt}};
-    EXPECT_EQ(s.checkStep(), (CheckStep{"title", false, "A\n\nB", "Fix", "x-apple.systempreferences:x"}));
+    EXPECT_EQ(s.checkStep(),
+              (CheckStep{"title", false, "A\n\nB", "Fix", "x-apple.systempreferences:x"}));
 }
 
 TEST(UnlockGuideCoding, RoundTripsAFullGuide) {
@@ -86,7 +90,8 @@ TEST(UnlockGuideCoding, AbsentOptionalsWriteNoKeys) {
     guide.summary = "s";
     guide.alternatives = {"a"};
     const nlohmann::json json = guide;
-    for (const char* key : {"card", "cardAddress", "afterUnlock", "rehearsedAt", "outdatedCardAddress"}) {
+    for (const char* key :
+         {"card", "cardAddress", "afterUnlock", "rehearsedAt", "outdatedCardAddress"}) {
         EXPECT_FALSE(json.contains(key)) << key;
     }
     std::vector<std::string> keys;
@@ -104,7 +109,8 @@ TEST(UnlockGuideCoding, StrictReadingFailsOnMissingOrMistypedKeys) {
         nlohmann::json json;
     };
     std::vector<Case> cases;
-    for (const char* key : {"loginScreenApps", "otherWayIn", "situation", "steps", "rehearsal", "alternatives"}) {
+    for (const char* key :
+         {"loginScreenApps", "otherWayIn", "situation", "steps", "rehearsal", "alternatives"}) {
         auto copy = good;
         copy.erase(key);
         cases.push_back({key, copy});

@@ -3,22 +3,19 @@
 // descriptor, no growing memory.
 
 #include "core/collect/CollectorCaches.h"
-#include "core/settings/Preferences.h"
 #include "core/entry/Snapshot.h"
 #include "core/platform/CommandRunner.h"
 #include "core/platform/SimulatedSystem.h"
-
+#include "core/settings/Preferences.h"
 #include "tests/support/InstantMac.h"
 #include "tests/support/ProcessTable.h"
-
-#include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace quellin;
 namespace fs = std::filesystem;
@@ -53,7 +50,8 @@ fs::path temporaryFolder(const char* name) {
 
 TEST(Soak, TenThousandToolRunsLeaveNothingBehind) {
     const std::string marker = "QUELLIN_SOAK_MARKER=" + std::to_string(::getpid());
-    const std::map<std::string, std::string> environment{{"QUELLIN_SOAK_MARKER", std::to_string(::getpid())}};
+    const std::map<std::string, std::string> environment{
+        {"QUELLIN_SOAK_MARKER", std::to_string(::getpid())}};
     const auto descriptorsBefore = quellin::testing::openDescriptorCount();
 
     enum Kind { quick, timeout, grandchild, flood };
@@ -73,14 +71,16 @@ TEST(Soak, TenThousandToolRunsLeaveNothingBehind) {
             case 1: {
                 counts[grandchild] += 1;
                 // The shell exits at once; the sleep it leaves behind holds the output open.
-                if (CommandRunner::run("/bin/sh", {"-c", "/bin/sleep 30 & echo started"}, false, environment, 0.03)) {
+                if (CommandRunner::run("/bin/sh", {"-c", "/bin/sleep 30 & echo started"}, false,
+                                       environment, 0.03)) {
                     wrong += 1;
                 }
                 break;
             }
             case 2: {
                 counts[flood] += 1;
-                if (CommandRunner::run("/usr/bin/yes", {"flood"}, false, environment, 5, 64 * 1024)) {
+                if (CommandRunner::run("/usr/bin/yes", {"flood"}, false, environment, 5,
+                                       64 * 1024)) {
                     wrong += 1;
                 }
                 break;
@@ -109,8 +109,11 @@ TEST(Soak, TenThousandToolRunsLeaveNothingBehind) {
 
     // Given-up children get their termination grace before the kill and the reaping.
     const double settle = CommandRunner::terminationGraceSeconds + 10;
-    EXPECT_TRUE(eventually([] { return quellin::testing::childrenOfThisProcess().empty(); }, settle)) << quellin::testing::childrenOfThisProcess().size() << " children left";
-    EXPECT_TRUE(eventually([&] { return quellin::testing::liveProcessesMarked(marker).empty(); }, settle))
+    EXPECT_TRUE(
+        eventually([] { return quellin::testing::childrenOfThisProcess().empty(); }, settle))
+        << quellin::testing::childrenOfThisProcess().size() << " children left";
+    EXPECT_TRUE(
+        eventually([&] { return quellin::testing::liveProcessesMarked(marker).empty(); }, settle))
         << quellin::testing::liveProcessesMarked(marker).size() << " started processes still alive";
     EXPECT_EQ(quellin::testing::openDescriptorCount(), descriptorsBefore);
 }
@@ -146,7 +149,8 @@ TEST(Soak, ASimulatedDayOfChecksHoldsMemoryAndDescriptorsSteady) {
     int differing = 0;
     for (int minute = 1; minute <= 1440; ++minute) {
         now = addSeconds(now, 60);
-        const auto taken = snapshot(mac, preferences, caches, minute % 2 != 0 ? Lang::ja : Lang::en, now);
+        const auto taken =
+            snapshot(mac, preferences, caches, minute % 2 != 0 ? Lang::ja : Lang::en, now);
         if (outcome(taken.report) != expected) {
             differing += 1;
         }
@@ -155,10 +159,11 @@ TEST(Soak, ASimulatedDayOfChecksHoldsMemoryAndDescriptorsSteady) {
             descriptorsAfterWarmUp = quellin::testing::openDescriptorCount();
         }
     }
-    const auto growth = static_cast<long long>(residentBytes()) - static_cast<long long>(residentAfterWarmUp);
+    const auto growth =
+        static_cast<long long>(residentBytes()) - static_cast<long long>(residentAfterWarmUp);
     RecordProperty("residentGrowthBytes", std::to_string(growth));
-    std::cout << "resident memory after warm-up: " << residentAfterWarmUp / 1024 << " KiB, growth over the day: "
-              << growth / 1024 << " KiB\n";
+    std::cout << "resident memory after warm-up: " << residentAfterWarmUp / 1024
+              << " KiB, growth over the day: " << growth / 1024 << " KiB\n";
     EXPECT_EQ(differing, 0) << "every check of the day reads the same Mac";
 #if defined(__SANITIZE_ADDRESS__)
     // The address sanitizer's allocator keeps freed memory for itself, so only an

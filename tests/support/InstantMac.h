@@ -5,10 +5,9 @@
 // original gave for the same arguments. A check on it costs what starting the tools costs,
 // and nothing of the shell scripts the examples use for tools.
 
-#include "tests/support/RecordingSystem.h"
-
 #include "core/collect/Collector.h"
 #include "core/entry/Snapshot.h"
+#include "tests/support/RecordingSystem.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -6,14 +6,13 @@
 
 #include "core/base/Files.h"
 
-#include <sys/types.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <sys/types.h>
+#include <unistd.h>
 #include <vector>
 
 namespace quellin::testing {
@@ -58,7 +57,8 @@ inline std::vector<pid_t> processIds() {
     for (std::filesystem::directory_iterator entry("/proc", error), end; !error && entry != end;
          entry.increment(error)) {
         const auto name = entry->path().filename().string();
-        if (!name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        if (!name.empty() &&
+            std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
             pids.push_back(static_cast<pid_t>(std::stol(name)));
         }
     }
@@ -80,7 +80,8 @@ inline std::vector<pid_t> childrenOfThisProcess() {
 inline std::vector<pid_t> liveProcessesMarked(const std::string& marker) {
     std::vector<pid_t> marked;
     for (const pid_t pid : processIds()) {
-        if (readProcessFile("/proc/" + std::to_string(pid) + "/environ").find(marker) != std::string::npos &&
+        if (readProcessFile("/proc/" + std::to_string(pid) + "/environ").find(marker) !=
+                std::string::npos &&
             !isDead(pid)) {
             marked.push_back(pid);
         }
@@ -92,8 +93,8 @@ inline std::vector<pid_t> liveProcessesMarked(const std::string& marker) {
 inline std::size_t openDescriptorCount() {
     std::size_t count = 0;
     std::error_code error;
-    for (std::filesystem::directory_iterator entry("/proc/self/fd", error), end; !error && entry != end;
-         entry.increment(error)) {
+    for (std::filesystem::directory_iterator entry("/proc/self/fd", error), end;
+         !error && entry != end; entry.increment(error)) {
         ++count;
     }
     return count;

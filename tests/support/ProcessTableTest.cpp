@@ -3,12 +3,10 @@
 
 #include "tests/support/ProcessTable.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
-
 #include <spawn.h>
 #include <sys/wait.h>
-
-#include <atomic>
 #include <thread>
 
 extern char** environ;

@@ -4,9 +4,8 @@
 // runs give no result at once, the way a tool that outlives its limit does — without
 // waiting for the limit.
 
-#include "tests/support/SimulatedMac.h"
-
 #include "core/platform/SimulatedSystem.h"
+#include "tests/support/SimulatedMac.h"
 
 #include <algorithm>
 #include <functional>

@@ -11,7 +11,7 @@ namespace quellin::testing {
 
 /// Sets (or, with nullptr, unsets) one environment variable until the end of the scope.
 class ScopedVariable {
-public:
+  public:
     ScopedVariable(const char* name, const char* value) : m_name(name) {
         if (const char* old = std::getenv(name)) {
             m_previous = old;
@@ -32,17 +32,17 @@ public:
     ScopedVariable(const ScopedVariable&) = delete;
     ScopedVariable& operator=(const ScopedVariable&) = delete;
 
-private:
+  private:
     std::string m_name;
     std::optional<std::string> m_previous;
 };
 
 /// Sets TZ for the scope of a test and restores the previous zone afterwards.
 class ScopedTimeZone {
-public:
+  public:
     explicit ScopedTimeZone(const char* zone) : m_variable("TZ", zone) { tzset(); }
 
-private:
+  private:
     // Members are destroyed in reverse order: the variable is restored first, then re-read.
     struct RereadZoneOnExit {
         ~RereadZoneOnExit() { tzset(); }

@@ -3,19 +3,19 @@
 // Builds a simulated Mac in a temporary folder: tools are small shell scripts that print
 // captured output, files are written under the root, and platform.json holds the rest.
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quellin::testing {
 
 class SimulatedMac {
-public:
+  public:
     SimulatedMac() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "simulated-mac-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "simulated-mac-XXXXXX").string();
         m_root = ::mkdtemp(pattern.data());
     }
     ~SimulatedMac() {
@@ -44,7 +44,8 @@ public:
     void printingTool(const std::string& path, const std::string& output, int status = 0) const {
         const auto capture = "/captures" + path + ".out";
         file(capture, output);
-        tool(path, "cat '" + (m_root / capture.substr(1)).string() + "'\nexit " + std::to_string(status));
+        tool(path,
+             "cat '" + (m_root / capture.substr(1)).string() + "'\nexit " + std::to_string(status));
     }
 
     void platform(const std::string& json) const { file("/platform.json", json); }
@@ -56,7 +57,7 @@ public:
                  productVersion + "</string></dict></plist>\n");
     }
 
-private:
+  private:
     std::filesystem::path m_root;
 };
 
