@@ -1,4 +1,4 @@
-#include "app/CommandLineJobs.h"
+#include "app/cli/CommandLineJobs.h"
 #include "core/base/Lang.h"
 #include "core/entry/CommandLine.h"
 

@@ -1,4 +1,4 @@
-#include "app/CommandLineJobs.h"
+#include "app/cli/CommandLineJobs.h"
 
 #include "core/base/Product.h"
 #include "core/base/TextLines.h"

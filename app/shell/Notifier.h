@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace quellin {
+
+/// The desktop's notification service.
+class Notifier {
+  public:
+    /// What the owner is told: a title, a body, and a label that only the log shows.
+    struct Notification {
+        std::string title;
+        std::string body;
+        std::string label;
+        bool operator==(const Notification&) const = default;
+    };
+
+    virtual ~Notifier() = default;
+    /// Asks whether notifications may be shown; `done` runs on the main thread with the
+    /// answer and, when asking failed, why.
+    virtual void requestPermission(std::function<void(bool granted, std::optional<std::string> error)> done) = 0;
+    /// Shows `notification` now; it never replaces an earlier one.
+    virtual void post(const Notification& notification) = 0;
+};
+
+} // namespace quellin
