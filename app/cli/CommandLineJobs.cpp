@@ -1,5 +1,6 @@
 #include "app/cli/CommandLineJobs.h"
 
+#include "app/cli/WindowJobs.h"
 #include "core/base/Product.h"
 #include "core/base/TextLines.h"
 #include "core/collect/CollectorCaches.h"
@@ -18,11 +19,6 @@ namespace {
 
 using namespace CommandLine;
 
-// The windows, the status icon and their off-screen renderings belong to the menu-bar
-// application, which this program does not include yet; say so rather than pretend.
-constexpr const char* withoutApplication =
-    "needs the menu-bar application, which this build does not include";
-
 // One check of the machine (or the simulated Mac) with the user's stored preferences.
 struct LiveCheck {
     LiveCheck() = default;
@@ -37,8 +33,9 @@ struct LiveCheck {
 struct JobRunner {
     const JobContext& context;
 
-    Snapshot check(const LiveCheck& live = LiveCheck{}) const {
-        return snapshot(*live.system, live.preferences, CollectorCaches::shared(), context.lang,
+    Snapshot check(const LiveCheck& live = LiveCheck{}) const { return check(context.lang, live); }
+    Snapshot check(Lang lang, const LiveCheck& live = LiveCheck{}) const {
+        return snapshot(*live.system, live.preferences, CollectorCaches::shared(), lang,
                         context.now());
     }
 
@@ -63,21 +60,16 @@ struct JobRunner {
         context.out << CommandOutput::updates(taken);
         return taken.pendingUpdates ? 0 : 1;
     }
-    int operator()(const SnapshotPulse&) const {
-        // Nothing was written; the status says so.
-        return 1;
+    int operator()(const SnapshotPulse& job) const {
+        return WindowJobs::snapshotPulse(job, context);
     }
-    int operator()(const ShowPulse&) const {
-        context.err << "--show-pulse " << withoutApplication << "\n";
-        return 1;
-    }
+    int operator()(const ShowPulse& job) const { return WindowJobs::showPulse(job, context); }
     int operator()(const PrintPlace&) const {
         context.out << rawValue(InstallPlaces::ofExecutable(context.executablePath)) << "\n";
         return 0;
     }
-    int operator()(const ShowMoveGuidance&) const {
-        context.err << "--show-move-guidance " << withoutApplication << "\n";
-        return 1;
+    int operator()(const ShowMoveGuidance& job) const {
+        return WindowJobs::showMoveGuidance(job, context);
     }
     int operator()(const LoginItem& job) const {
         const auto entry = AutostartEntry::defaultPath();
@@ -94,12 +86,15 @@ struct JobRunner {
     }
     int operator()(const SnapshotGuide& job) const {
         const Lang lang = job.lang.value_or(context.lang);
-        if (job.sample && !Samples::snapshot(*job.sample, lang, context.now())) {
+        if (!job.sample) {
+            return WindowJobs::snapshotGuide(job, context, check(lang).guide, lang);
+        }
+        const auto sample = Samples::snapshot(*job.sample, lang, context.now());
+        if (!sample) {
             context.err << "--sample needs one of: " << joined(Samples::names(), ", ") << "\n";
             return 64;
         }
-        context.err << "snapshot: rendering the guide window " << withoutApplication << "\n";
-        return 1;
+        return WindowJobs::snapshotGuide(job, context, sample->guide, lang);
     }
     int operator()(const Help&) const {
         context.out << usage();
@@ -113,11 +108,7 @@ struct JobRunner {
         context.err << error.message;
         return error.exitStatus;
     }
-    int operator()(const RunApplication&) const {
-        context.err << std::string(Product::tool) << ": the menu bar " << withoutApplication
-                    << "; see --help for what it can do\n";
-        return 1;
-    }
+    int operator()(const RunApplication&) const { return WindowJobs::runApplication(context); }
 };
 
 } // namespace

@@ -20,7 +20,8 @@ class Notifier {
     virtual ~Notifier() = default;
     /// Asks whether notifications may be shown; `done` runs on the main thread with the
     /// answer and, when asking failed, why.
-    virtual void requestPermission(std::function<void(bool granted, std::optional<std::string> error)> done) = 0;
+    virtual void
+    requestPermission(std::function<void(bool granted, std::optional<std::string> error)> done) = 0;
     /// Shows `notification` now; it never replaces an earlier one.
     virtual void post(const Notification& notification) = 0;
 };

@@ -12,7 +12,8 @@ class RecoveryRunner {
     virtual ~RecoveryRunner() = default;
     /// Starts `action` for the `attempt`-th try of this outage and returns at once; `done`
     /// runs once, on the main thread, with whether the action was carried out.
-    virtual void perform(TailscaleRecovery::Action action, int attempt, std::function<void(bool)> done) = 0;
+    virtual void perform(TailscaleRecovery::Action action, int attempt,
+                         std::function<void(bool)> done) = 0;
 };
 
 } // namespace quellin
