@@ -1,5 +1,4 @@
 #include "app/cli/WindowJobs.h"
-
 #include "core/base/Product.h"
 
 namespace quellin::WindowJobs {

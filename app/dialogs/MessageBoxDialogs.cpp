@@ -1,0 +1,70 @@
+#include "app/dialogs/MessageBoxDialogs.h"
+
+#include "core/base/Product.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace quellin {
+
+namespace {
+
+QString qt(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QMessageBox::Icon iconOf(Alert::Style style) {
+    switch (style) {
+    case Alert::Style::informational:
+        return QMessageBox::Information;
+    case Alert::Style::warning:
+        return QMessageBox::Warning;
+    case Alert::Style::critical:
+        return QMessageBox::Critical;
+    }
+    return QMessageBox::Information;
+}
+
+} // namespace
+
+std::optional<std::size_t> MessageBoxDialogs::ask(const Alert& alert) {
+    QMessageBox box(iconOf(alert.style), qt(std::string(Product::name)), qt(alert.message));
+    box.setInformativeText(qt(alert.informative));
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    std::vector<QPushButton*> buttons;
+    for (std::size_t index = 0; index < alert.buttons.size(); ++index) {
+        // The first button is the default; the others sit beside it in the order given,
+        // whatever the desktop's button-order convention would do with their roles.
+        const auto role = index == 0 ? QMessageBox::AcceptRole : QMessageBox::ActionRole;
+        buttons.push_back(box.addButton(qt(alert.buttons[index]), role));
+    }
+    if (!buttons.empty()) {
+        box.setDefaultButton(buttons.front());
+        box.setEscapeButton(buttons.size() == 1 ? buttons.front() : nullptr);
+    }
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    QApplication::setActiveWindow(&box);
+    box.raise();
+    box.exec();
+    for (std::size_t index = 0; index < buttons.size(); ++index) {
+        if (box.clickedButton() == buttons[index]) {
+            return index;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> MessageBoxDialogs::chooseTextFileToSave(const std::string& fileName) {
+    const auto chosen = QFileDialog::getSaveFileName(
+        nullptr, QString(), QDir::home().filePath(qt(fileName)), QStringLiteral("Text (*.txt)"));
+    if (chosen.isEmpty()) {
+        return std::nullopt;
+    }
+    return chosen.toStdString();
+}
+
+} // namespace quellin
