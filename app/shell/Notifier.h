@@ -24,6 +24,10 @@ class Notifier {
     requestPermission(std::function<void(bool granted, std::optional<std::string> error)> done) = 0;
     /// Shows `notification` now; it never replaces an earlier one.
     virtual void post(const Notification& notification) = 0;
+    /// Whether this desktop has a settings page for notifications that can be opened.
+    virtual bool hasSettings() const = 0;
+    /// Opens that page.
+    virtual void openSettings() = 0;
 };
 
 } // namespace quellin
