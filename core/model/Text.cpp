@@ -45,6 +45,10 @@ std::string guideTitle(Lang lang) {
     return pick(lang, "締め出されないための準備", "Getting Back In After a Restart");
 }
 
+std::string checking(Lang lang) {
+    return pick(lang, "点検中…", "Checking…");
+}
+
 std::string alternativesTitle(Lang lang) {
     return pick(lang, "そろえられない場合の選択肢", "If you cannot or would rather not prepare");
 }

@@ -15,6 +15,8 @@ std::string stepMark(const CheckStep& step);
 std::string groupTitle(CheckGroup group, Lang lang);
 std::string fixLabel(Lang lang);
 std::string guideTitle(Lang lang);
+/// "Checking…": shown wherever no check has finished yet.
+std::string checking(Lang lang);
 std::string alternativesTitle(Lang lang);
 std::string rehearsalTitle(Lang lang);
 std::string cardTitle(Lang lang);

@@ -1,0 +1,30 @@
+#include "app/dialogs/RestartDialog.h"
+
+#include "app/dialogs/CommonButtons.h"
+
+namespace quellin::RestartDialog {
+
+ChoiceAlert<Choice> make(std::string headline, std::string explanation,
+                         SafeRestart::Availability availability, Lang lang) {
+    ChoiceAlert<Choice> dialog;
+    dialog.alert.message = std::move(headline);
+    dialog.alert.informative = std::move(explanation);
+    switch (availability) {
+    case SafeRestart::Availability::available:
+        dialog.add(pick(lang, "ターミナルで実行", "Run in Terminal"), Choice::run);
+        dialog.add(CommonButtons::cancel(lang), Choice::close);
+        dialog.add(CommonButtons::copyCommand(lang), Choice::copy);
+        break;
+    case SafeRestart::Availability::unknown:
+        dialog.add(CommonButtons::close(lang), Choice::close);
+        dialog.add(CommonButtons::copyCommand(lang), Choice::copy);
+        break;
+    case SafeRestart::Availability::notNeeded:
+    case SafeRestart::Availability::unsupported:
+        dialog.add(CommonButtons::close(lang), Choice::close);
+        break;
+    }
+    return dialog;
+}
+
+} // namespace quellin::RestartDialog

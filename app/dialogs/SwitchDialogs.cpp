@@ -1,0 +1,72 @@
+#include "app/dialogs/SwitchDialogs.h"
+
+#include "app/dialogs/CommonButtons.h"
+#include "core/alerts/ProblemAlert.h"
+#include "core/alerts/TailscaleRecovery.h"
+#include "core/base/Product.h"
+#include "core/settings/InstallPlace.h"
+
+namespace quellin::SwitchDialogs {
+
+namespace {
+
+ChoiceAlert<bool> alert(std::string message, std::string informative) {
+    ChoiceAlert<bool> dialog;
+    dialog.alert.message = std::move(message);
+    dialog.alert.informative = std::move(informative);
+    return dialog;
+}
+
+} // namespace
+
+ChoiceAlert<bool> tailscaleRecovery(Lang lang) {
+    auto dialog = alert(TailscaleRecovery::headline(lang), TailscaleRecovery::explanation(lang));
+    dialog.add(pick(lang, "オンにする", "Turn On"), true);
+    dialog.add(CommonButtons::cancel(lang), false);
+    return dialog;
+}
+
+ChoiceAlert<bool> notificationsDenied(bool canOpenSettings, Lang lang) {
+    auto dialog = alert(ProblemAlert::deniedTitle(lang), ProblemAlert::deniedBody(lang));
+    if (canOpenSettings) {
+        dialog.add(CommonButtons::openSettings(lang), true);
+    }
+    dialog.add(CommonButtons::close(lang), false);
+    return dialog;
+}
+
+ChoiceAlert<bool> moveGuidance(Lang lang) {
+    auto dialog = alert(MoveGuidance::headline(lang), MoveGuidance::explanation(lang));
+    dialog.add(MoveGuidance::quitButton(lang), true);
+    dialog.add(MoveGuidance::continueButton(lang), false);
+    return dialog;
+}
+
+ChoiceAlert<bool> outsideApplications(const std::string& folder, Lang lang) {
+    auto dialog = alert(MoveGuidance::elsewhereHeadline(lang),
+                        MoveGuidance::elsewhereExplanation(folder, lang));
+    dialog.add(MoveGuidance::notNowButton(lang), false);
+    dialog.add(MoveGuidance::turnOnAnywayButton(lang), true);
+    return dialog;
+}
+
+ChoiceAlert<bool> loginItemFailed(const std::string& reason, Lang lang) {
+    auto dialog =
+        alert(pick(lang, "ログイン時の起動を切り替えられませんでした", "Could not change Launch at Login"),
+              reason);
+    dialog.alert.style = Alert::Style::warning;
+    dialog.add("OK", false);
+    return dialog;
+}
+
+ChoiceAlert<bool> loginItemNeedsApproval(Lang lang) {
+    const std::string product(Product::name);
+    auto dialog = alert(pick(lang, "システム設定で許可が必要です", "Allow it in System Settings"),
+                        pick(lang, "「一般」→「ログイン項目と機能拡張」で " + product + " をオンにしてください。",
+                             "Turn on " + product + " under General > Login Items & Extensions."));
+    dialog.add(CommonButtons::openSettings(lang), true);
+    dialog.add(CommonButtons::close(lang), false);
+    return dialog;
+}
+
+} // namespace quellin::SwitchDialogs

@@ -1,0 +1,357 @@
+#include "app/shell/AppController.h"
+
+#include "app/dialogs/SwitchDialogs.h"
+
+#include "core/alerts/UpdateNotice.h"
+#include "core/base/Product.h"
+#include "core/model/Text.h"
+
+#include <algorithm>
+
+namespace quellin {
+
+namespace {
+
+constexpr std::string_view updates = "updates";
+
+std::string logValue(const std::optional<std::vector<PendingUpdate>>& pending) {
+    if (!pending) {
+        return "unknown";
+    }
+    const auto restarting = std::count_if(pending->begin(), pending->end(),
+                                          [](const PendingUpdate& update) { return update.restarts; });
+    return std::to_string(restarting) + " of " + std::to_string(pending->size()) + " restart";
+}
+
+std::string logValue(const std::optional<bool>& backupRunning) {
+    if (!backupRunning) {
+        return "unknown";
+    }
+    return *backupRunning ? "running" : "idle";
+}
+
+// The product's scheme and the host "guide", both compared exactly; a user name, a port, a
+// path, a query or a fragment around the host do not change the place it names.
+bool isGuideUrl(std::string_view url) {
+    const auto prefix = std::string(Product::urlScheme) + "://";
+    if (!url.starts_with(prefix)) {
+        return false;
+    }
+    auto authority = url.substr(prefix.size());
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    if (const auto at = authority.rfind('@'); at != std::string_view::npos) {
+        authority.remove_prefix(at + 1);
+    }
+    authority = authority.substr(0, authority.find(':'));
+    return authority == "guide";
+}
+
+} // namespace
+
+AppController::AppController(AppPorts ports, Lang lang)
+    : m_ports(std::move(ports)), m_lang(lang), m_accepted(m_ports.preferences.acceptedWarnings()) {
+    m_alertState.announced = m_ports.preferences.announcedProblems();
+}
+
+std::function<void()> AppController::guarded(std::function<void()> task) {
+    return [alive = std::weak_ptr<const bool>(m_alive), task = std::move(task)] {
+        if (!alive.expired()) {
+            task();
+        }
+    };
+}
+
+void AppController::launch() {
+    m_ports.statusItem.setHandlers({[this] { menuWillOpen(); }, [this] { menuDidClose(); },
+                                    [this](const MenuItem& item) { choose(item); }});
+    if (!m_ports.statusItem.isAvailable()) {
+        m_ports.err << Product::tool
+                    << ": no panel shows status icons on this desktop; checks go on, and starting "
+                    << Product::tool << " again opens the guide window\n";
+    }
+    installGuideAnswers();
+    updateIcon();
+    rebuildMenu();
+    refresh();
+    m_timer = m_ports.clock.every(refreshInterval, guarded([this] { refresh(); }));
+
+    const auto place = m_ports.loginItems.place();
+    m_ports.log.info("place", "running from: " + std::string(rawValue(place)));
+    if (place == InstallPlace::translocated) {
+        m_ports.clock.after(0, guarded([this] {
+                                if (askChoice(m_ports.dialogs, SwitchDialogs::moveGuidance(m_lang))
+                                        .value_or(false)) {
+                                    m_ports.desktop.quit();
+                                }
+                            }));
+    }
+    if (m_ports.debug) {
+        m_ports.clock.after(2, guarded([this] { printDiagnostics(); }));
+    }
+}
+
+void AppController::printDiagnostics() {
+    const auto about = m_ports.statusItem.diagnostics();
+    auto rect = [](const StatusItem::Rect& r) {
+        return "{{" + std::to_string(r.x) + ", " + std::to_string(r.y) + "}, {" +
+               std::to_string(r.width) + ", " + std::to_string(r.height) + "}}";
+    };
+    m_ports.out << "status item visible=" << (about.visible ? "true" : "false")
+                << " frame=" << rect(about.frame) << " screen=" << rect(about.screen) << "\n"
+                << "icon set=" << (about.iconSet ? "true" : "false")
+                << " menu items=" << about.menuItems << "\n"
+                << "overall="
+                << (m_report ? std::string(rawValue(m_report->overall(m_accepted))) : "none")
+                << "\n";
+    m_ports.out.flush();
+}
+
+void AppController::refresh() {
+    if (m_isChecking) {
+        m_needsAnotherCheck = true;
+        return;
+    }
+    m_isChecking = true;
+    m_ports.checks.start(m_lang, m_ports.clock.now(), [alive = std::weak_ptr<const bool>(m_alive),
+                                                       this](Snapshot snapshot) {
+        if (!alive.expired()) {
+            apply(std::move(snapshot));
+        }
+    });
+}
+
+void AppController::apply(Snapshot snapshot) {
+    m_report = snapshot.report;
+    m_safeRestart = snapshot.safeRestart;
+    m_userName = snapshot.userName;
+    applyGuide(snapshot.guide);
+    m_isChecking = false;
+    updateIcon();
+    logUpdates(snapshot.pendingUpdates);
+    announceUpdates(snapshot.pendingUpdates);
+    logChange(m_loggedBackup, "backup: ", logValue(snapshot.backupRunning));
+    logChange(m_loggedTailscale, "tailscale: ", snapshot.tailscaleSummary);
+    if (stepRecovery(snapshot)) {
+        // An action is under way: what looked wrong may be its cause, so every pending
+        // problem starts its settle time afresh.
+        m_alertState.firstSeen.clear();
+    } else if (m_ports.preferences.notifyProblems()) {
+        stepProblemAlert();
+    }
+    if (m_menuIsOpen) {
+        m_menuNeedsRebuild = true;
+    } else {
+        rebuildMenu();
+    }
+    if (m_needsAnotherCheck) {
+        m_needsAnotherCheck = false;
+        refresh();
+    }
+}
+
+void AppController::applyGuide(const UnlockGuide& guide) {
+    const auto& shown = m_ports.guide.guide();
+    if (!shown || *shown != guide) {
+        m_ports.guide.setGuide(guide);
+    }
+}
+
+void AppController::logChange(std::optional<std::string>& logged, const std::string& prefix,
+                              const std::string& value) {
+    if (logged != value) {
+        logged = value;
+        m_ports.log.info(updates, prefix + value);
+    }
+}
+
+void AppController::logUpdates(const std::optional<std::vector<PendingUpdate>>& pending) {
+    logChange(m_loggedUpdates, "waiting: ", logValue(pending));
+}
+
+void AppController::announceUpdates(const std::optional<std::vector<PendingUpdate>>& pending) {
+    if (!pending || !m_ports.preferences.notifyProblems() ||
+        !UpdateNotice::shouldAnnounce(*pending, m_ports.preferences.announcedUpdate())) {
+        return;
+    }
+    m_ports.preferences.setAnnouncedUpdate(UpdateNotice::key(*pending));
+    post(UpdateNotice::title(m_lang), UpdateNotice::body(*pending, m_lang), "update-waiting");
+}
+
+bool AppController::stepRecovery(const Snapshot& snapshot) {
+    if (!m_ports.preferences.restartTailscale()) {
+        m_recoveryState = {};
+        return false;
+    }
+    const auto now = m_ports.clock.now();
+    auto step = TailscaleRecovery::step(m_recoveryState, snapshot.tailscaleNeeds,
+                                        snapshot.tailscaleUp, now);
+    m_recoveryState = step.next;
+    if (step.notice) {
+        const auto kind = step.notice->kind == TailscaleRecovery::Notice::Kind::gaveUp
+                              ? "tailscale-gave-up after "
+                              : "tailscale-back after ";
+        post(TailscaleRecovery::title(*step.notice, m_lang),
+             TailscaleRecovery::body(*step.notice, m_lang),
+             kind + std::to_string(step.notice->attempts));
+    }
+    if (!step.act) {
+        return false;
+    }
+    const auto action = *step.act;
+    m_ports.recovery.perform(
+        action, m_recoveryState.attempts,
+        [alive = std::weak_ptr<const bool>(m_alive), this, action](bool succeeded) {
+            if (alive.expired() || !succeeded) {
+                return;
+            }
+            m_ports.preferences.setLastTailscaleRecovery(
+                Preferences::TailscaleRecoveryRecord{action, m_ports.clock.now()});
+            m_ports.clock.after(afterRecoverySeconds, guarded([this] { refresh(); }));
+        });
+    return true;
+}
+
+void AppController::stepProblemAlert() {
+    const auto problems = ProblemAlert::problems(*m_report, m_accepted);
+    auto [announce, next] = ProblemAlert::step(m_alertState, problems, m_ports.clock.now());
+    if (next.announced != m_alertState.announced) {
+        m_ports.preferences.setAnnouncedProblems(next.announced);
+    }
+    m_alertState = std::move(next);
+    if (announce.empty()) {
+        return;
+    }
+    std::vector<std::string> ids;
+    for (const auto& result : announce) {
+        ids.emplace_back(rawValue(result.id));
+    }
+    std::sort(ids.begin(), ids.end());
+    std::string label;
+    for (const auto& id : ids) {
+        label += (label.empty() ? "" : ",") + id;
+    }
+    post(ProblemAlert::title(announce, m_lang), ProblemAlert::body(announce, m_lang), label);
+}
+
+void AppController::post(std::string title, std::string body, std::string label) {
+    m_ports.notifier.post({std::move(title), std::move(body), std::move(label)});
+}
+
+void AppController::resetAlertToCurrentProblems() {
+    m_alertState = ProblemAlert::State::knowing(
+        m_report ? ProblemAlert::problems(*m_report, m_accepted) : std::vector<CheckResult>{});
+    m_ports.preferences.setAnnouncedProblems(m_alertState.announced);
+}
+
+void AppController::setAccepted(CheckID check, bool on) {
+    if (on) {
+        m_accepted.insert(check);
+    } else {
+        m_accepted.erase(check);
+    }
+    m_ports.preferences.setAcceptedWarnings(m_accepted);
+    resetAlertToCurrentProblems();
+    m_ports.guide.setAccepted(m_accepted.contains(CheckID::rebootLogin));
+    updateIcon();
+    rebuildMenu();
+}
+
+void AppController::updateIcon() {
+    const std::string product(Product::name);
+    if (!m_report) {
+        m_ports.statusItem.setIcon({}, product + ": " + Text::checking(m_lang));
+        return;
+    }
+    const auto overall = m_report->overall(m_accepted);
+    const bool mark =
+        std::any_of(m_report->results.begin(), m_report->results.end(),
+                    [](const CheckResult& result) { return result.id == CheckID::backupRunning; });
+    auto label = product + ": " +
+                 Text::verdict(overall, m_report->count(Level::warn, m_accepted),
+                               m_report->count(Level::fail), m_lang);
+    m_ports.statusItem.setIcon({overall, mark}, label);
+}
+
+void AppController::menuWillOpen() {
+    m_menuIsOpen = true;
+    if (m_report && secondsBetween(m_report->checkedAt, m_ports.clock.now()) > staleMenuSeconds) {
+        refresh();
+    }
+}
+
+void AppController::menuDidClose() {
+    m_menuIsOpen = false;
+    if (m_menuNeedsRebuild) {
+        m_menuNeedsRebuild = false;
+        m_ports.clock.after(0, guarded([this] { rebuildMenu(); }));
+    }
+}
+
+void AppController::openUrls(const std::vector<std::string>& urls) {
+    for (const auto& url : urls) {
+        if (isGuideUrl(url)) {
+            openGuide();
+            return;
+        }
+    }
+}
+
+void AppController::openGuide() {
+    m_ports.guide.show();
+}
+
+void AppController::installGuideAnswers() {
+    m_ports.guide.setAccepted(m_accepted.contains(CheckID::rebootLogin));
+    GuideAnswers answers;
+    answers.otherWayIn = [alive = std::weak_ptr<const bool>(m_alive), this](bool value) {
+        if (alive.expired()) {
+            return;
+        }
+        m_ports.preferences.setOtherWayIn(value);
+        if (auto guide = m_ports.guide.guide()) {
+            guide->otherWayIn = value;
+            m_ports.guide.setGuide(std::move(*guide));
+        }
+        refresh();
+    };
+    answers.rehearsed = [alive = std::weak_ptr<const bool>(m_alive), this](bool value) {
+        if (alive.expired()) {
+            return;
+        }
+        const auto date = value ? std::optional<Time>(m_ports.clock.now()) : std::nullopt;
+        m_ports.preferences.setRehearsedAt(date);
+        if (auto guide = m_ports.guide.guide()) {
+            guide->rehearsedAt = date;
+            m_ports.guide.setGuide(std::move(*guide));
+        }
+        refresh();
+    };
+    answers.accepted = [alive = std::weak_ptr<const bool>(m_alive), this](bool value) {
+        if (!alive.expired()) {
+            setAccepted(CheckID::rebootLogin, value);
+        }
+    };
+    answers.cardTaken = guarded([this] {
+        const auto& guide = m_ports.guide.guide();
+        if (guide && guide->cardAddress) {
+            m_ports.preferences.setCardAddress(guide->cardAddress);
+            refresh();
+        }
+    });
+    answers.visibility = [alive = std::weak_ptr<const bool>(m_alive), this](bool visible) {
+        if (!alive.expired()) {
+            guideVisibility(visible);
+        }
+    };
+    m_ports.guide.setAnswers(std::move(answers));
+}
+
+void AppController::guideVisibility(bool visible) {
+    m_guideTimer.reset();
+    if (visible) {
+        m_guideTimer = m_ports.clock.every(guideRefreshInterval, guarded([this] { refresh(); }));
+        refresh();
+    }
+}
+
+} // namespace quellin

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "app/shell/CheckSource.h"
+#include "app/shell/Clipboard.h"
+#include "app/shell/Clock.h"
+#include "app/shell/Desktop.h"
+#include "app/shell/Dialogs.h"
+#include "app/shell/GuidePresenter.h"
+#include "app/shell/Log.h"
+#include "app/shell/LoginItems.h"
+#include "app/shell/MenuItem.h"
+#include "app/shell/Notifier.h"
+#include "app/shell/Opener.h"
+#include "app/shell/RecoveryRunner.h"
+#include "app/shell/ScriptLauncher.h"
+#include "app/shell/StatusItem.h"
+#include "core/alerts/ProblemAlert.h"
+#include "core/alerts/TailscaleRecovery.h"
+#include "core/base/Lang.h"
+#include "core/entry/Snapshot.h"
+#include "core/settings/Preferences.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace quellin {
+
+/// What the application runs on: the ports to the desktop and the owner's stored settings.
+struct AppPorts {
+    CheckSource& checks;
+    Clock& clock;
+    StatusItem& statusItem;
+    Dialogs& dialogs;
+    Notifier& notifier;
+    Clipboard& clipboard;
+    Opener& opener;
+    ScriptLauncher& scripts;
+    RecoveryRunner& recovery;
+    LoginItems& loginItems;
+    GuidePresenter& guide;
+    Desktop& desktop;
+    Log& log;
+    Preferences& preferences;
+    /// The owner's short time format, for "Last checked".
+    std::function<std::string(Time)> shortTime;
+    /// The running system's version, for the verified-on line.
+    int osMajor = 0;
+    int osMinor = 0;
+    /// Standard output (the QUELLIN_DEBUG lines) and standard error.
+    std::ostream& out;
+    std::ostream& err;
+    /// QUELLIN_DEBUG is "1".
+    bool debug = false;
+};
+
+/// The running menu-bar application: checks in the background every minute and on demand,
+/// and hands every result, on the main thread and always in the same order, to what shows
+/// or acts on it. Everything here runs on the main thread.
+class AppController {
+  public:
+    static constexpr double refreshInterval = 60;
+    /// Opening the menu starts a check when the last one is older than this.
+    static constexpr double staleMenuSeconds = 15;
+    /// The guide window refreshes this often while it is visible.
+    static constexpr double guideRefreshInterval = 3;
+    /// A check follows a successful Tailscale recovery after this long.
+    static constexpr double afterRecoverySeconds = 15;
+
+    AppController(AppPorts ports, Lang lang);
+    AppController(const AppController&) = delete;
+    AppController& operator=(const AppController&) = delete;
+
+    /// The launch sequence: icon, menu, first check, the timer, the install place.
+    void launch();
+    /// Starts a check, or asks for one more when a check is running.
+    void refresh();
+    /// Opens the guide window for an address of the product's scheme with host "guide";
+    /// other addresses are ignored.
+    void openUrls(const std::vector<std::string>& urls);
+    void openGuide();
+    void menuWillOpen();
+    void menuDidClose();
+    /// Carries out the action of a menu item.
+    void choose(const MenuItem& item);
+
+    // Menu actions.
+    void showDetail(int tag);
+    void showStep(int tag);
+    void askSafeRestart();
+    void askKeyDeposit();
+    void copyResults();
+    void toggleNotifications();
+    void toggleTailscaleRecovery();
+    void toggleLoginItem();
+
+    const std::optional<Report>& report() const { return m_report; }
+    const CheckIDSet& accepted() const { return m_accepted; }
+    const ProblemAlert::State& alertState() const { return m_alertState; }
+    const TailscaleRecovery::State& recoveryState() const { return m_recoveryState; }
+    bool isChecking() const { return m_isChecking; }
+
+  private:
+    void apply(Snapshot snapshot);
+    void applyGuide(const UnlockGuide& guide);
+    void logUpdates(const std::optional<std::vector<PendingUpdate>>& updates);
+    void announceUpdates(const std::optional<std::vector<PendingUpdate>>& updates);
+    void logChange(std::optional<std::string>& logged, const std::string& prefix,
+                   const std::string& value);
+    bool stepRecovery(const Snapshot& snapshot);
+    void stepProblemAlert();
+    void rebuildMenu();
+    void updateIcon();
+    void setAccepted(CheckID check, bool on);
+    void resetAlertToCurrentProblems();
+    void post(std::string title, std::string body, std::string label);
+    void askRestart(std::string headline, std::string explanation, const std::string& script,
+                    const std::string& fileName, std::string_view command);
+    void runScript(const std::string& fileName, const std::string& script);
+    void installGuideAnswers();
+    void guideVisibility(bool visible);
+    void printDiagnostics();
+    /// `task`, run only while this controller exists.
+    std::function<void()> guarded(std::function<void()> task);
+
+    AppPorts m_ports;
+    const Lang m_lang;
+    std::optional<Report> m_report;
+    SafeRestart::Availability m_safeRestart = SafeRestart::Availability::unknown;
+    std::string m_userName;
+    std::vector<CheckResult> m_shownChecks;
+    std::vector<CheckStep> m_shownSteps;
+    CheckIDSet m_accepted;
+    ProblemAlert::State m_alertState;
+    TailscaleRecovery::State m_recoveryState;
+    std::optional<std::string> m_loggedUpdates;
+    std::optional<std::string> m_loggedBackup;
+    std::optional<std::string> m_loggedTailscale;
+    bool m_isChecking = false;
+    bool m_needsAnotherCheck = false;
+    bool m_menuIsOpen = false;
+    bool m_menuNeedsRebuild = false;
+    std::unique_ptr<RepeatingTimer> m_timer;
+    std::unique_ptr<RepeatingTimer> m_guideTimer;
+    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
+};
+
+} // namespace quellin
