@@ -26,7 +26,8 @@ ChoiceAlert<Choice> make(const CheckResult& result, bool accepted, Lang lang) {
     dialog.alert.message = result.title;
     dialog.alert.informative = result.detail;
     if (result.fix) {
-        dialog.alert.informative += "\n\n" + pick(lang, "直し方", "What to do") + "\n" + *result.fix;
+        dialog.alert.informative +=
+            "\n\n" + pick(lang, "直し方", "What to do") + "\n" + *result.fix;
     }
     dialog.alert.style = styleOf(result.level);
     if (result.level != Level::ok && result.settingsURL) {
@@ -34,8 +35,9 @@ ChoiceAlert<Choice> make(const CheckResult& result, bool accepted, Lang lang) {
     }
     dialog.add(CommonButtons::close(lang), Choice::close);
     if (result.level == Level::warn) {
-        dialog.add(accepted ? pick(lang, "承知済みを取り消す", "Count It Again")
-                            : pick(lang, "承知している（注意に数えない）", "I Know (Stop Counting It)"),
+        dialog.add(accepted
+                       ? pick(lang, "承知済みを取り消す", "Count It Again")
+                       : pick(lang, "承知している（注意に数えない）", "I Know (Stop Counting It)"),
                    Choice::toggleAccepted);
     }
     return dialog;

@@ -6,7 +6,8 @@ namespace quellin::ScriptDialogs {
 
 Alert failed(const std::string& reason, Lang lang) {
     Alert alert;
-    alert.message = pick(lang, "スクリプトを書き出せませんでした", "The script could not be written");
+    alert.message =
+        pick(lang, "スクリプトを書き出せませんでした", "The script could not be written");
     alert.informative = reason;
     alert.style = Alert::Style::warning;
     alert.buttons = {"OK"};
@@ -16,9 +17,11 @@ Alert failed(const std::string& reason, Lang lang) {
 ChoiceAlert<bool> noTerminal(const std::string& path, const std::string& command, Lang lang) {
     ChoiceAlert<bool> dialog;
     dialog.alert.message = pick(lang, "ターミナルが見つかりません", "No terminal was found");
-    dialog.alert.informative =
-        pick(lang, "スクリプトを " + path + " に書き出しました。ターミナルを開いて、次のコマンドで実行してください。\n\n" + command,
-             "The script was written to " + path + ". Open a terminal and run it with:\n\n" + command);
+    dialog.alert.informative = pick(
+        lang,
+        "スクリプトを " + path +
+            " に書き出しました。ターミナルを開いて、次のコマンドで実行してください。\n\n" + command,
+        "The script was written to " + path + ". Open a terminal and run it with:\n\n" + command);
     dialog.add(CommonButtons::close(lang), false);
     dialog.add(CommonButtons::copyCommand(lang), true);
     return dialog;

@@ -51,9 +51,9 @@ ChoiceAlert<bool> outsideApplications(const std::string& folder, Lang lang) {
 }
 
 ChoiceAlert<bool> loginItemFailed(const std::string& reason, Lang lang) {
-    auto dialog =
-        alert(pick(lang, "ログイン時の起動を切り替えられませんでした", "Could not change Launch at Login"),
-              reason);
+    auto dialog = alert(pick(lang, "ログイン時の起動を切り替えられませんでした",
+                             "Could not change Launch at Login"),
+                        reason);
     dialog.alert.style = Alert::Style::warning;
     dialog.add("OK", false);
     return dialog;
@@ -61,9 +61,10 @@ ChoiceAlert<bool> loginItemFailed(const std::string& reason, Lang lang) {
 
 ChoiceAlert<bool> loginItemNeedsApproval(Lang lang) {
     const std::string product(Product::name);
-    auto dialog = alert(pick(lang, "システム設定で許可が必要です", "Allow it in System Settings"),
-                        pick(lang, "「一般」→「ログイン項目と機能拡張」で " + product + " をオンにしてください。",
-                             "Turn on " + product + " under General > Login Items & Extensions."));
+    auto dialog = alert(
+        pick(lang, "システム設定で許可が必要です", "Allow it in System Settings"),
+        pick(lang, "「一般」→「ログイン項目と機能拡張」で " + product + " をオンにしてください。",
+             "Turn on " + product + " under General > Login Items & Extensions."));
     dialog.add(CommonButtons::openSettings(lang), true);
     dialog.add(CommonButtons::close(lang), false);
     return dialog;

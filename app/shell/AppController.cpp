@@ -1,7 +1,6 @@
 #include "app/shell/AppController.h"
 
 #include "app/dialogs/SwitchDialogs.h"
-
 #include "core/alerts/UpdateNotice.h"
 #include "core/base/Product.h"
 #include "core/model/Text.h"
@@ -18,8 +17,9 @@ std::string logValue(const std::optional<std::vector<PendingUpdate>>& pending) {
     if (!pending) {
         return "unknown";
     }
-    const auto restarting = std::count_if(pending->begin(), pending->end(),
-                                          [](const PendingUpdate& update) { return update.restarts; });
+    const auto restarting =
+        std::count_if(pending->begin(), pending->end(),
+                      [](const PendingUpdate& update) { return update.restarts; });
     return std::to_string(restarting) + " of " + std::to_string(pending->size()) + " restart";
 }
 
@@ -112,12 +112,12 @@ void AppController::refresh() {
         return;
     }
     m_isChecking = true;
-    m_ports.checks.start(m_lang, m_ports.clock.now(), [alive = std::weak_ptr<const bool>(m_alive),
-                                                       this](Snapshot snapshot) {
-        if (!alive.expired()) {
-            apply(std::move(snapshot));
-        }
-    });
+    m_ports.checks.start(m_lang, m_ports.clock.now(),
+                         [alive = std::weak_ptr<const bool>(m_alive), this](Snapshot snapshot) {
+                             if (!alive.expired()) {
+                                 apply(std::move(snapshot));
+                             }
+                         });
 }
 
 void AppController::apply(Snapshot snapshot) {

@@ -112,9 +112,9 @@ void AppController::askKeyDeposit() {
 void AppController::askRestart(std::string headline, std::string explanation,
                                const std::string& script, const std::string& fileName,
                                std::string_view command) {
-    const auto choice = askChoice(m_ports.dialogs, RestartDialog::make(std::move(headline),
-                                                                       std::move(explanation),
-                                                                       m_safeRestart, m_lang));
+    const auto choice =
+        askChoice(m_ports.dialogs, RestartDialog::make(std::move(headline), std::move(explanation),
+                                                       m_safeRestart, m_lang));
     if (!choice) {
         return;
     }
@@ -133,8 +133,8 @@ void AppController::runScript(const std::string& fileName, const std::string& sc
     if (const auto* failed = std::get_if<ScriptLauncher::Failed>(&outcome)) {
         m_ports.dialogs.ask(ScriptDialogs::failed(failed->reason, m_lang));
     } else if (const auto* manual = std::get_if<ScriptLauncher::NoTerminal>(&outcome)) {
-        if (askChoice(m_ports.dialogs, ScriptDialogs::noTerminal(manual->path, manual->command,
-                                                                  m_lang))
+        if (askChoice(m_ports.dialogs,
+                      ScriptDialogs::noTerminal(manual->path, manual->command, m_lang))
                 .value_or(false)) {
             m_ports.clipboard.setText(manual->command);
         }

@@ -117,26 +117,24 @@ BuiltMenu build(const MenuInputs& inputs) {
     copy.enabled = inputs.report.has_value();
     items.push_back(std::move(copy));
     if (inputs.report) {
-        items.push_back(
-            text(pick(lang, "最後の点検 ", "Last checked ") + inputs.lastCheckedTime));
+        items.push_back(text(pick(lang, "最後の点検 ", "Last checked ") + inputs.lastCheckedTime));
     }
     items.push_back(text(VerifiedOn::line(inputs.osMajor, inputs.osMinor, lang)));
     items.push_back(separator());
-    items.push_back(toggle(ProblemAlert::menuTitle(lang), Action::toggleNotifications,
-                           inputs.notifyProblems));
+    items.push_back(
+        toggle(ProblemAlert::menuTitle(lang), Action::toggleNotifications, inputs.notifyProblems));
     items.push_back(toggle(TailscaleRecovery::menuTitle(lang), Action::toggleTailscaleRecovery,
                            inputs.restartTailscale));
     if (inputs.lastRecovery) {
-        auto last = text(
-            TailscaleRecovery::lastLine(inputs.lastRecovery->action, inputs.lastRecovery->at, lang));
+        auto last = text(TailscaleRecovery::lastLine(inputs.lastRecovery->action,
+                                                     inputs.lastRecovery->at, lang));
         last.indent = 1;
         items.push_back(std::move(last));
     }
-    items.push_back(toggle(pick(lang, "ログイン時に起動", "Launch at Login"), Action::toggleLoginItem,
-                           inputs.launchAtLogin));
+    items.push_back(toggle(pick(lang, "ログイン時に起動", "Launch at Login"),
+                           Action::toggleLoginItem, inputs.launchAtLogin));
     const std::string product(Product::name);
-    items.push_back(
-        command(pick(lang, product + " を終了", "Quit " + product), Action::quit, 'q'));
+    items.push_back(command(pick(lang, product + " を終了", "Quit " + product), Action::quit, 'q'));
     return menu;
 }
 

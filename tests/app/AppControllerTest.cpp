@@ -2,6 +2,7 @@
 // desktop with a fixed clock.
 
 #include "app/shell/AppController.h"
+
 #include "core/entry/Samples.h"
 #include "core/model/Text.h"
 #include "tests/app/fakes/RunningApp.h"
@@ -167,7 +168,8 @@ class AppControllerTest : public QObject {
         });
         QCOMPARE(labelsOf(fake.notifier.posted),
                  (std::vector<std::string>{"switched-on", "network,sleep"}));
-        QCOMPARE(fake.preferences.announcedProblems(), (CheckIDSet{CheckID::network, CheckID::sleep}));
+        QCOMPARE(fake.preferences.announcedProblems(),
+                 (CheckIDSet{CheckID::network, CheckID::sleep}));
     }
 
     void switchingNotificationsOffKeepsTheAlertAndOnAgainResetsIt() {
@@ -233,7 +235,8 @@ class AppControllerTest : public QObject {
                  (std::vector<std::string>{"switched-on", "update-waiting"}));
         QCOMPARE(fake.notifier.posted[1].title,
                  std::string("An update that restarts this Mac is waiting"));
-        QCOMPARE(fake.preferences.announcedUpdate(), std::optional<std::string>("macOS Tahoe 26.3-25D5"));
+        QCOMPARE(fake.preferences.announcedUpdate(),
+                 std::optional<std::string>("macOS Tahoe 26.3-25D5"));
         QVERIFY(std::find(fake.log.lines.begin(), fake.log.lines.end(),
                           "updates: waiting: 1 of 1 restart") != fake.log.lines.end());
     }
@@ -252,7 +255,8 @@ class AppControllerTest : public QObject {
                 backupLines.push_back(line);
             }
         }
-        QCOMPARE(backupLines, (std::vector<std::string>{"updates: backup: idle", "updates: backup: running"}));
+        QCOMPARE(backupLines,
+                 (std::vector<std::string>{"updates: backup: idle", "updates: backup: running"}));
     }
 
     void aStartedRecoveryActionRestartsTheSettleTimeOfPendingProblems() {
@@ -278,7 +282,8 @@ class AppControllerTest : public QObject {
         // Success is remembered, and a check follows 15 seconds later (t = 55 + 15), beside
         // the minute's own check at t = 60, which finds Tailscale back.
         fake.recovery.pending(true);
-        QCOMPARE(fake.preferences.lastTailscaleRecovery()->action, TailscaleRecovery::Action::connect);
+        QCOMPARE(fake.preferences.lastTailscaleRecovery()->action,
+                 TailscaleRecovery::Action::connect);
         fake.clock.advance(5);
         QCOMPARE(fake.checks.started, 4);
         running.check();
@@ -342,7 +347,8 @@ class AppControllerTest : public QObject {
 
     void theFirstGuideUrlOfSeveralOpensTheGuideOnce() {
         Running running;
-        running.app.openUrls({"https://example.org", "doravikcheck://guide", "doravikcheck://guide"});
+        running.app.openUrls(
+            {"https://example.org", "doravikcheck://guide", "doravikcheck://guide"});
         QCOMPARE(running.fake.guide.shows, 1);
     }
 
@@ -420,7 +426,8 @@ class AppControllerTest : public QObject {
         QCOMPARE(fake.statusItem.look.level, std::optional<Level>(Level::warn));
         QVERIFY(!fake.statusItem.look.mark);
         QCOMPARE(fake.statusItem.label,
-                 std::string("Doravik Check: Reachable now. 1 thing could cut it off while you are away"));
+                 std::string(
+                     "Doravik Check: Reachable now. 1 thing could cut it off while you are away"));
 
         running.app.refresh();
         running.check([](Facts& facts) {
@@ -437,7 +444,10 @@ class AppControllerTest : public QObject {
         running.fake.clock.advance(2);
         const auto lines = QString::fromStdString(running.fake.out.str()).split('\n');
         QCOMPARE(lines.size(), 4);
-        QCOMPARE(lines[0], QString("status item visible=true frame={{10, 0}, {26, 22}} screen={{0, 0}, {1280, 800}}"));
+        QCOMPARE(
+            lines[0],
+            QString(
+                "status item visible=true frame={{10, 0}, {26, 22}} screen={{0, 0}, {1280, 800}}"));
         QVERIFY(lines[1].startsWith("icon set=true menu items="));
         QCOMPARE(lines[2], QString("overall=ok"));
     }

@@ -37,8 +37,8 @@ class MenuActionsTest : public QObject {
         QTest::addColumn<bool>("shown");
         QTest::addColumn<QStringList>("buttons");
         QTest::newRow("FileVault off: not needed") << false << true << false << QStringList{};
-        QTest::newRow("supported") << true << true << true
-                                   << QStringList{"Run in Terminal", "Cancel", "Copy Command"};
+        QTest::newRow("supported")
+            << true << true << true << QStringList{"Run in Terminal", "Cancel", "Copy Command"};
         QTest::newRow("unsupported") << true << false << true << QStringList{"Close"};
     }
     void theRestartItemsFollowTheAvailability() {
@@ -85,7 +85,8 @@ class MenuActionsTest : public QObject {
         running.check([](Facts& facts) { fileVault(facts, true, true); });
         fake.dialogs.press(2);
         running.app.askKeyDeposit();
-        QCOMPARE(fake.clipboard.text, std::optional<std::string>("sudo fdesetup authrestart -delayminutes -1"));
+        QCOMPARE(fake.clipboard.text,
+                 std::optional<std::string>("sudo fdesetup authrestart -delayminutes -1"));
         fake.dialogs.press(2);
         running.app.askSafeRestart();
         QCOMPARE(fake.clipboard.text, std::optional<std::string>("sudo fdesetup authrestart"));
@@ -95,21 +96,23 @@ class MenuActionsTest : public QObject {
         Running running;
         auto& fake = running.fake;
         running.check([](Facts& facts) { fileVault(facts, true, true); });
-        fake.scripts.outcome = ScriptLauncher::Failed{"The folder /tmp/DoravikCheck is open to other users"};
+        fake.scripts.outcome =
+            ScriptLauncher::Failed{"The folder /tmp/DoravikCheck is open to other users"};
         fake.dialogs.press(0);
         running.app.askSafeRestart();
         QCOMPARE(fake.dialogs.asked.size(), std::size_t(2));
         QCOMPARE(fake.dialogs.asked[1].informative,
                  std::string("The folder /tmp/DoravikCheck is open to other users"));
 
-        fake.scripts.outcome = ScriptLauncher::NoTerminal{"/run/user/1000/DoravikCheck/leave-key.command",
-                                                          "zsh /run/user/1000/DoravikCheck/leave-key.command"};
+        fake.scripts.outcome =
+            ScriptLauncher::NoTerminal{"/run/user/1000/DoravikCheck/leave-key.command",
+                                       "zsh /run/user/1000/DoravikCheck/leave-key.command"};
         fake.dialogs.press(0);
         fake.dialogs.press(1);
         running.app.askKeyDeposit();
         QCOMPARE(fake.dialogs.asked[3].message, std::string("No terminal was found"));
-        QVERIFY(fake.dialogs.asked[3].informative.find("/run/user/1000/DoravikCheck/leave-key.command") !=
-                std::string::npos);
+        QVERIFY(fake.dialogs.asked[3].informative.find(
+                    "/run/user/1000/DoravikCheck/leave-key.command") != std::string::npos);
         QCOMPARE(fake.clipboard.text,
                  std::optional<std::string>("zsh /run/user/1000/DoravikCheck/leave-key.command"));
     }
@@ -122,8 +125,8 @@ class MenuActionsTest : public QObject {
         QTest::newRow("warning with a settings address")
             << false << "Stays off after a power cut"
             << QStringList{"Open Settings", "Close", "I Know (Stop Counting It)"} << true;
-        QTest::newRow("failure")
-            << true << "Sleeps after 1 min" << QStringList{"Open Settings", "Close"} << true;
+        QTest::newRow("failure") << true << "Sleeps after 1 min"
+                                 << QStringList{"Open Settings", "Close"} << true;
     }
     void theDetailDialogOffersWhatTheCheckAllows() {
         QFETCH(bool, sleepFails);
@@ -141,8 +144,9 @@ class MenuActionsTest : public QObject {
         const auto item = fake.statusItem.item(title.toStdString());
         QVERIFY(item);
         const auto& results = running.app.report()->results;
-        const auto result = std::find_if(results.begin(), results.end(),
-                                         [&](const CheckResult& r) { return r.title == item->title; });
+        const auto result = std::find_if(results.begin(), results.end(), [&](const CheckResult& r) {
+            return r.title == item->title;
+        });
         QVERIFY(result != results.end() && result->settingsURL.has_value());
         running.app.choose(*item);
         QCOMPARE(fake.dialogs.asked.size(), std::size_t(1));
@@ -211,8 +215,9 @@ class MenuActionsTest : public QObject {
         QCOMPARE(fake.guide.shows, 1);
         QVERIFY(fake.dialogs.asked.empty());
         // Its steps open the guide too, indented under it.
-        const auto step = std::find_if(fake.statusItem.menu.begin(), fake.statusItem.menu.end(),
-                                       [](const MenuItem& item) { return item.action == MenuItem::Action::showStep; });
+        const auto step = std::find_if(
+            fake.statusItem.menu.begin(), fake.statusItem.menu.end(),
+            [](const MenuItem& item) { return item.action == MenuItem::Action::showStep; });
         QVERIFY(step != fake.statusItem.menu.end());
         QCOMPARE(step->indent, 1);
         running.app.choose(*step);
@@ -239,7 +244,8 @@ class MenuActionsTest : public QObject {
         QVERIFY(fake.statusItem.item("Copy Results")->enabled);
         QCOMPARE(fake.statusItem.item("Last checked 9:41")->enabled, false);
         running.app.choose(*fake.statusItem.item("Copy Results"));
-        QCOMPARE(fake.clipboard.text, std::optional<std::string>(Text::render(*running.app.report(), Lang::en)));
+        QCOMPARE(fake.clipboard.text,
+                 std::optional<std::string>(Text::render(*running.app.report(), Lang::en)));
     }
 
     void theTailscaleSwitchAsksBeforeTurningOn() {
@@ -264,8 +270,8 @@ class MenuActionsTest : public QObject {
     void theLastRecoveryIsShownUnderItsSwitch() {
         Running running;
         auto& fake = running.fake;
-        fake.preferences.setLastTailscaleRecovery(
-            Preferences::TailscaleRecoveryRecord{TailscaleRecovery::Action::launch, fake.clock.now()});
+        fake.preferences.setLastTailscaleRecovery(Preferences::TailscaleRecoveryRecord{
+            TailscaleRecovery::Action::launch, fake.clock.now()});
         running.check();
         const auto titles = fake.statusItem.titles();
         const auto at = std::find(titles.begin(), titles.end(), "Restart Tailscale When It Stops");
@@ -281,11 +287,15 @@ class MenuActionsTest : public QObject {
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<int>("dialogs");
         QTest::addColumn<int>("quits");
-        QTest::newRow("installed: on at once") << int(InstallPlace::applications) << -1 << true << 0 << 0;
+        QTest::newRow("installed: on at once")
+            << int(InstallPlace::applications) << -1 << true << 0 << 0;
         QTest::newRow("elsewhere, Not Now") << int(InstallPlace::elsewhere) << 0 << false << 1 << 0;
-        QTest::newRow("elsewhere, Turn On Anyway") << int(InstallPlace::elsewhere) << 1 << true << 1 << 0;
-        QTest::newRow("temporary copy, Quit") << int(InstallPlace::translocated) << 0 << false << 1 << 1;
-        QTest::newRow("temporary copy, Continue") << int(InstallPlace::translocated) << 1 << false << 1 << 0;
+        QTest::newRow("elsewhere, Turn On Anyway")
+            << int(InstallPlace::elsewhere) << 1 << true << 1 << 0;
+        QTest::newRow("temporary copy, Quit")
+            << int(InstallPlace::translocated) << 0 << false << 1 << 1;
+        QTest::newRow("temporary copy, Continue")
+            << int(InstallPlace::translocated) << 1 << false << 1 << 0;
     }
     void launchAtLoginFromEachPlace() {
         QFETCH(int, place);
@@ -309,10 +319,12 @@ class MenuActionsTest : public QObject {
         QCOMPARE(fake.desktop.quits, quits);
         QCOMPARE(fake.statusItem.item("Launch at Login")->checked, std::optional<bool>(enabled));
         if (place == int(InstallPlace::elsewhere)) {
-            QCOMPARE(fake.dialogs.asked[0].informative,
-                     std::string("Doravik Check is in \"Downloads\" now. If Launch at Login is turned on from "
-                                 "here and the app is later moved or deleted, it may stop starting. Moving it "
-                                 "to the Applications folder first is the safer order."));
+            QCOMPARE(
+                fake.dialogs.asked[0].informative,
+                std::string(
+                    "Doravik Check is in \"Downloads\" now. If Launch at Login is turned on from "
+                    "here and the app is later moved or deleted, it may stop starting. Moving it "
+                    "to the Applications folder first is the safer order."));
         }
     }
 
@@ -328,7 +340,8 @@ class MenuActionsTest : public QObject {
         running.app.toggleLoginItem();
         QCOMPARE(fake.dialogs.asked.size(), std::size_t(1));
         QCOMPARE(fake.dialogs.asked[0].message, std::string("Could not change Launch at Login"));
-        QCOMPARE(fake.dialogs.asked[0].informative, std::string("The folder ~/.config/autostart is read-only"));
+        QCOMPARE(fake.dialogs.asked[0].informative,
+                 std::string("The folder ~/.config/autostart is read-only"));
         QCOMPARE(fake.statusItem.item("Launch at Login")->checked, std::optional<bool>(false));
     }
 

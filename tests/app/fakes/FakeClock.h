@@ -21,8 +21,8 @@ class FakeClock : public Clock {
     }
     std::unique_ptr<RepeatingTimer> every(double seconds, std::function<void()> task) override {
         auto handle = std::make_unique<Handle>();
-        m_tasks.push_back({m_monotonic + seconds, m_sequence++, seconds, std::move(task),
-                           handle->alive});
+        m_tasks.push_back(
+            {m_monotonic + seconds, m_sequence++, seconds, std::move(task), handle->alive});
         return handle;
     }
 
@@ -37,8 +37,8 @@ class FakeClock : public Clock {
                 if (task.alive.expired()) {
                     continue;
                 }
-                m_tasks.push_back({task.due + task.period, m_sequence++, task.period, task.run,
-                                   task.alive});
+                m_tasks.push_back(
+                    {task.due + task.period, m_sequence++, task.period, task.run, task.alive});
             }
             task.run();
         }
@@ -49,9 +49,10 @@ class FakeClock : public Clock {
     void runDue() { advance(0); }
     /// Repeating timers still running.
     std::size_t runningTimers() const {
-        return static_cast<std::size_t>(std::count_if(m_tasks.begin(), m_tasks.end(), [](const Task& task) {
-            return task.period > 0 && !task.alive.expired();
-        }));
+        return static_cast<std::size_t>(
+            std::count_if(m_tasks.begin(), m_tasks.end(), [](const Task& task) {
+                return task.period > 0 && !task.alive.expired();
+            }));
     }
 
   private:
@@ -67,10 +68,12 @@ class FakeClock : public Clock {
     };
 
     std::optional<Task> nextDue(double until) {
-        std::erase_if(m_tasks, [](const Task& task) { return task.period > 0 && task.alive.expired(); });
-        auto earliest = std::min_element(m_tasks.begin(), m_tasks.end(), [](const Task& a, const Task& b) {
-            return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
-        });
+        std::erase_if(m_tasks,
+                      [](const Task& task) { return task.period > 0 && task.alive.expired(); });
+        auto earliest =
+            std::min_element(m_tasks.begin(), m_tasks.end(), [](const Task& a, const Task& b) {
+                return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
+            });
         if (earliest == m_tasks.end() || earliest->due > until) {
             return std::nullopt;
         }

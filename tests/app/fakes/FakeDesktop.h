@@ -51,8 +51,8 @@ class FakeStatusItem : public StatusItem {
     void setBeating(bool on) override { beating = on; }
     double beatScale() const override { return beating ? 0.62 : 1.0; }
     Diagnostics diagnostics() const override {
-        return {true, {10, 0, 26, 22}, {0, 0, 1280, 800}, iconsSet > 0,
-                static_cast<int>(menu.size())};
+        return {
+            true, {10, 0, 26, 22}, {0, 0, 1280, 800}, iconsSet > 0, static_cast<int>(menu.size())};
     }
 
     /// The menu item titled `title`, or nothing.
@@ -153,7 +153,8 @@ class FakeScriptLauncher : public ScriptLauncher {
 
 class FakeRecoveryRunner : public RecoveryRunner {
   public:
-    void perform(TailscaleRecovery::Action action, int attempt, std::function<void(bool)> done) override {
+    void perform(TailscaleRecovery::Action action, int attempt,
+                 std::function<void(bool)> done) override {
         performed.emplace_back(action, attempt);
         pending = std::move(done);
     }
@@ -244,11 +245,11 @@ struct FakeApp {
     std::ostringstream err;
 
     AppPorts ports(bool debug = false) {
-        return AppPorts{checks,   clock,   statusItem, dialogs,    notifier,
-                        clipboard, opener, scripts,    recovery,   loginItems,
-                        guide,    desktop, log,        preferences,
-                        [](Time) { return std::string("9:41"); },
-                        26,       2,       out,        err,        debug};
+        return AppPorts{
+            checks,    clock,   statusItem, dialogs,     notifier,
+            clipboard, opener,  scripts,    recovery,    loginItems,
+            guide,     desktop, log,        preferences, [](Time) { return std::string("9:41"); },
+            26,        2,       out,        err,         debug};
     }
 };
 

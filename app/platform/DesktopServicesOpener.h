@@ -1,0 +1,13 @@
+#pragma once
+
+#include "app/shell/Opener.h"
+
+namespace quellin {
+
+/// Opens addresses with the desktop's default handlers.
+class DesktopServicesOpener : public Opener {
+  public:
+    bool openUrl(const std::string& url) override;
+};
+
+} // namespace quellin

@@ -1,0 +1,61 @@
+// One instance per user: a later start hands its arguments to the running one.
+
+#include "app/platform/LocalSocketInstance.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
+using namespace quellin;
+
+class LocalSocketInstanceTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void aLaterStartForwardsItsArguments() {
+        QTemporaryDir folder;
+        LocalSocketInstance first(folder.path().toStdString());
+        std::vector<std::vector<std::string>> received;
+        const auto collect = [&](const std::vector<std::string>& arguments) { received.push_back(arguments); };
+        QCOMPARE(first.claim({}, collect), LocalSocketInstance::Role::first);
+
+        LocalSocketInstance later(folder.path().toStdString());
+        QCOMPARE(later.claim({"doravikcheck://guide"}, collect), LocalSocketInstance::Role::forwarded);
+        LocalSocketInstance again(folder.path().toStdString());
+        QCOMPARE(again.claim({}, collect), LocalSocketInstance::Role::forwarded);
+        QTRY_COMPARE_WITH_TIMEOUT(received.size(), std::size_t(2), 10000);
+        QCOMPARE(received[0], std::vector<std::string>{"doravikcheck://guide"});
+        QCOMPARE(received[1], std::vector<std::string>{});
+    }
+
+    void aSocketLeftByACrashedInstanceDoesNotBlockANewOne() {
+        QTemporaryDir folder;
+        const auto path = folder.filePath("instance").toStdString();
+        // A bound socket nobody listens on: what a killed instance leaves behind.
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        QCOMPARE(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ::close(fd);
+        QVERIFY(QFile::exists(QString::fromStdString(path)));
+
+        LocalSocketInstance fresh(folder.path().toStdString());
+        QCOMPARE(fresh.claim({}, [](const std::vector<std::string>&) {}), LocalSocketInstance::Role::first);
+        LocalSocketInstance later(folder.path().toStdString());
+        QCOMPARE(later.claim({}, [](const std::vector<std::string>&) {}), LocalSocketInstance::Role::forwarded);
+    }
+
+    void aFolderThatCannotBeUsedFails() {
+        LocalSocketInstance nowhere("/nonexistent/folder");
+        QCOMPARE(nowhere.claim({}, [](const std::vector<std::string>&) {}), LocalSocketInstance::Role::failed);
+    }
+};
+
+QTEST_GUILESS_MAIN(LocalSocketInstanceTest)
+#include "LocalSocketInstanceTest.moc"
