@@ -39,12 +39,14 @@ QPixmap StatusIconEngine::scaledPixmap(const QSize& size, QIcon::Mode mode, QIco
 }
 
 QSize StatusIconEngine::actualSize(const QSize& size, QIcon::Mode, QIcon::State) {
-    return StatusIconImage::canvasSize().scaled(size, Qt::KeepAspectRatio);
+    // The drawing fills whatever box it is given.
+    return size;
 }
 
 QList<QSize> StatusIconEngine::availableSizes(QIcon::Mode, QIcon::State) {
-    const QSize canvas = StatusIconImage::canvasSize();
-    return {canvas, canvas * 2};
+    // What a panel of the usual height asks for at 1x and 2x. Panels that publish every
+    // offered size with each new icon get only these two while the icon beats.
+    return {QSize(22, 22), QSize(44, 44)};
 }
 
 QString StatusIconEngine::key() const {

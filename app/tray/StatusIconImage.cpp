@@ -97,6 +97,27 @@ void paint(QPainter& painter, const IconLook& look, const QColor& colour, double
     painter.restore();
 }
 
+QTransform placement(QSize pixels) {
+    const QSize canvas = canvasSize();
+    if (pixels.width() % canvas.width() == 0 && pixels.height() % canvas.height() == 0 &&
+        pixels.width() / canvas.width() == pixels.height() / canvas.height()) {
+        const double multiple = pixels.width() / canvas.width();
+        return QTransform::fromScale(multiple, multiple);
+    }
+    const QRectF drawn = onCanvas(layout().house).united(onCanvas(layout().mark));
+    double fit = std::min(pixels.width() / drawn.width(), pixels.height() / drawn.height());
+    // A little smaller is better than blurred: a near-whole magnification keeps the walls,
+    // the floor and the door on whole pixels.
+    if (fit >= 1 && fit - std::floor(fit) < 0.25) {
+        fit = std::floor(fit);
+    }
+    QTransform result;
+    result.translate(std::round((pixels.width() - drawn.width() * fit) / 2 - drawn.x() * fit),
+                     std::round((pixels.height() - drawn.height() * fit) / 2 - drawn.y() * fit));
+    result.scale(fit, fit);
+    return result;
+}
+
 QImage image(const IconLook& look, const QColor& colour, double scale, QSize pixels,
              double devicePixelRatio) {
     QImage result(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -104,12 +125,8 @@ QImage image(const IconLook& look, const QColor& colour, double scale, QSize pix
     if (pixels.isEmpty()) {
         return result;
     }
-    const QSizeF canvas(layout().canvas.width, layout().canvas.height);
-    const double fit = std::min(pixels.width() / canvas.width(), pixels.height() / canvas.height());
     QPainter painter(&result);
-    painter.translate((pixels.width() - canvas.width() * fit) / 2,
-                      (pixels.height() - canvas.height() * fit) / 2);
-    painter.scale(fit, fit);
+    painter.setTransform(placement(pixels));
     paint(painter, look, colour, scale);
     painter.end();
     result.setDevicePixelRatio(devicePixelRatio);
