@@ -3,7 +3,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalSocket>
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>

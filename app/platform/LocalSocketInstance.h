@@ -2,7 +2,6 @@
 
 #include <QLocalServer>
 #include <QObject>
-
 #include <functional>
 #include <string>
 #include <vector>

@@ -3,7 +3,6 @@
 #include "core/base/Product.h"
 
 #include <QLoggingCategory>
-
 #include <map>
 #include <memory>
 #include <mutex>
@@ -22,7 +21,8 @@ QLoggingCategory& categoryNamed(std::string_view category) {
         return *found->second;
     }
     auto& name = names[std::string(category)];
-    name = std::make_unique<std::string>(std::string(Product::identifier) + "." + std::string(category));
+    name = std::make_unique<std::string>(std::string(Product::identifier) + "." +
+                                         std::string(category));
     auto& made = categories[std::string(category)];
     made = std::make_unique<QLoggingCategory>(name->c_str());
     return *made;
@@ -30,7 +30,8 @@ QLoggingCategory& categoryNamed(std::string_view category) {
 
 } // namespace
 
-void LoggingCategoryLog::write(std::string_view category, Severity severity, const std::string& line) {
+void LoggingCategoryLog::write(std::string_view category, Severity severity,
+                               const std::string& line) {
     const auto& logging = categoryNamed(category);
     switch (severity) {
     case Severity::info:

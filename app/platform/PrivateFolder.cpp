@@ -2,13 +2,12 @@
 
 #include "core/base/Product.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <random>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quellin::PrivateFolder {
 
@@ -19,8 +18,10 @@ std::string quoted(const std::string& path) {
 }
 
 // `jaFailed` ends the Japanese sentence after the path ("を作成できませんでした").
-Refusal failure(const std::string& path, const std::string& enVerb, const std::string& jaFailed, Lang lang) {
-    return {pick(lang, "「" + path + "」" + jaFailed + ": ", "Could not " + enVerb + " " + quoted(path) + ": ") +
+Refusal failure(const std::string& path, const std::string& enVerb, const std::string& jaFailed,
+                Lang lang) {
+    return {pick(lang, "「" + path + "」" + jaFailed + ": ",
+                 "Could not " + enVerb + " " + quoted(path) + ": ") +
             std::strerror(errno)};
 }
 
@@ -33,8 +34,9 @@ std::variant<int, Refusal> openFolder(const std::string& folder, Lang lang) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ELOOP || errno == ENOTDIR) {
-            return Refusal{pick(lang, "「" + folder + "」はフォルダではなくリンクかファイルなので、使いません。",
-                                quoted(folder) + " is a link or a file, not a folder, so it is not used.")};
+            return Refusal{pick(
+                lang, "「" + folder + "」はフォルダではなくリンクかファイルなので、使いません。",
+                quoted(folder) + " is a link or a file, not a folder, so it is not used.")};
         }
         return failure(folder, "open", "を開けませんでした", lang);
     }
@@ -51,7 +53,8 @@ std::variant<int, Refusal> openFolder(const std::string& folder, Lang lang) {
     }
     if ((info.st_mode & 077) != 0) {
         ::close(fd);
-        return Refusal{pick(lang, "「" + folder + "」はほかのユーザにも開かれているので、使いません。",
+        return Refusal{pick(lang,
+                            "「" + folder + "」はほかのユーザにも開かれているので、使いません。",
                             quoted(folder) + " is open to other users, so it is not used.")};
     }
     return fd;
@@ -102,7 +105,7 @@ std::optional<Refusal> ensure(const std::string& folder, Lang lang) {
 }
 
 std::variant<std::string, Refusal> writeScript(const std::string& folder, const std::string& name,
-                                         const std::string& script, Lang lang) {
+                                               const std::string& script, Lang lang) {
     const auto opened = openFolder(folder, lang);
     if (const auto* refusal = std::get_if<Refusal>(&opened)) {
         return *refusal;
@@ -115,12 +118,14 @@ std::variant<std::string, Refusal> writeScript(const std::string& folder, const 
     if (::fstatat(dir, fileName.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
         !S_ISREG(existing.st_mode)) {
         ::close(dir);
-        return Refusal{pick(lang, "「" + target + "」は普通のファイルではないので、置き換えません。",
+        return Refusal{pick(lang,
+                            "「" + target + "」は普通のファイルではないので、置き換えません。",
                             quoted(target) + " is not an ordinary file, so it is not replaced.")};
     }
 
     const auto temporary = temporaryName(name);
-    const int fd = ::openat(dir, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
+    const int fd = ::openat(dir, temporary.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
     if (fd < 0) {
         const auto refusal = failure(target, "write", "に書き込めませんでした", lang);
         ::close(dir);

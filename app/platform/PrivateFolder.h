@@ -31,6 +31,6 @@ std::optional<Refusal> ensure(const std::string& folder, Lang lang);
 /// belongs to someone else or is open to others, or a name taken by anything but a regular
 /// file, is refused. The path written, or why not.
 std::variant<std::string, Refusal> writeScript(const std::string& folder, const std::string& name,
-                                         const std::string& script, Lang lang);
+                                               const std::string& script, Lang lang);
 
 } // namespace quellin::PrivateFolder

@@ -1,7 +1,6 @@
 #include "app/platform/QtTimerClock.h"
 
 #include <QTimer>
-
 #include <chrono>
 #include <cmath>
 
@@ -36,7 +35,8 @@ Time QtTimerClock::now() const {
 }
 
 double QtTimerClock::monotonicSeconds() const {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 void QtTimerClock::after(double seconds, std::function<void()> task) {

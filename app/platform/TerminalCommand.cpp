@@ -31,8 +31,8 @@ std::string firstLine(const std::string& text) {
 
 } // namespace
 
-std::vector<std::string> interpreterCommand(const std::string& scriptPath, const std::string& script,
-                                            const Finder& find) {
+std::vector<std::string> interpreterCommand(const std::string& scriptPath,
+                                            const std::string& script, const Finder& find) {
     std::string interpreter = "sh";
     const auto line = firstLine(script);
     if (line.starts_with("#!")) {

@@ -7,7 +7,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
-
 #include <cstdlib>
 
 namespace quellin {
@@ -24,7 +23,8 @@ std::optional<std::string> onPath(const std::string& name) {
 
 } // namespace
 
-ScriptLauncher::Outcome TerminalScriptLauncher::launch(const std::string& name, const std::string& script) {
+ScriptLauncher::Outcome TerminalScriptLauncher::launch(const std::string& name,
+                                                       const std::string& script) {
     const auto written =
         PrivateFolder::writeScript(PrivateFolder::path(::getenv), name, script, m_lang);
     if (const auto* refusal = std::get_if<PrivateFolder::Refusal>(&written)) {

@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <QThread>
-
 #include <functional>
 
 namespace quellin {
@@ -24,7 +23,7 @@ class WorkerThreadChecks : public CheckSource {
   private:
     std::function<Snapshot(Lang, Time)> m_take;
     QThread m_thread;
-    QObject m_worker;  // lives on m_thread
+    QObject m_worker;   // lives on m_thread
     QObject m_receiver; // lives on the main thread
 };
 

@@ -3,6 +3,8 @@
 #include "app/dialogs/SwitchDialogs.h"
 #include "core/alerts/UpdateNotice.h"
 #include "core/base/Product.h"
+#include "core/icon/BackupMark.h"
+#include "core/icon/BackupPulse.h"
 #include "core/model/Text.h"
 
 #include <algorithm>
@@ -49,7 +51,8 @@ bool isGuideUrl(std::string_view url) {
 } // namespace
 
 AppController::AppController(AppPorts ports, Lang lang)
-    : m_ports(std::move(ports)), m_lang(lang), m_accepted(m_ports.preferences.acceptedWarnings()) {
+    : m_ports(std::move(ports)), m_lang(lang), m_accepted(m_ports.preferences.acceptedWarnings()),
+      m_pulse(m_ports.clock, m_ports.statusItem, m_ports.log) {
     m_alertState.announced = m_ports.preferences.announcedProblems();
 }
 
@@ -259,21 +262,25 @@ void AppController::setAccepted(CheckID check, bool on) {
 void AppController::updateIcon() {
     const std::string product(Product::name);
     if (!m_report) {
+        m_pulse.setBeat(false);
         m_ports.statusItem.setIcon({}, product + ": " + Text::checking(m_lang));
         return;
     }
     const auto overall = m_report->overall(m_accepted);
-    const bool mark =
-        std::any_of(m_report->results.begin(), m_report->results.end(),
-                    [](const CheckResult& result) { return result.id == CheckID::backupRunning; });
+    const bool mark = BackupMark::isOn(m_report->results);
     auto label = product + ": " +
                  Text::verdict(overall, m_report->count(Level::warn, m_accepted),
                                m_report->count(Level::fail), m_lang);
+    if (mark) {
+        label += " " + BackupPulse::spoken(m_lang);
+    }
     m_ports.statusItem.setIcon({overall, mark}, label);
+    m_pulse.setBeat(BackupPulse::isOn(m_report->results, m_ports.desktop.reduceMotion()));
 }
 
 void AppController::menuWillOpen() {
     m_menuIsOpen = true;
+    m_pulse.setMenuOpen(true);
     if (m_report && secondsBetween(m_report->checkedAt, m_ports.clock.now()) > staleMenuSeconds) {
         refresh();
     }
@@ -281,6 +288,7 @@ void AppController::menuWillOpen() {
 
 void AppController::menuDidClose() {
     m_menuIsOpen = false;
+    m_pulse.setMenuOpen(false);
     if (m_menuNeedsRebuild) {
         m_menuNeedsRebuild = false;
         m_ports.clock.after(0, guarded([this] { rebuildMenu(); }));

@@ -14,6 +14,7 @@
 #include "app/shell/RecoveryRunner.h"
 #include "app/shell/ScriptLauncher.h"
 #include "app/shell/StatusItem.h"
+#include "app/tray/Pulse.h"
 #include "core/alerts/ProblemAlert.h"
 #include "core/alerts/TailscaleRecovery.h"
 #include "core/base/Lang.h"
@@ -145,6 +146,7 @@ class AppController {
     bool m_menuNeedsRebuild = false;
     std::unique_ptr<RepeatingTimer> m_timer;
     std::unique_ptr<RepeatingTimer> m_guideTimer;
+    Pulse m_pulse;
     std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
 };
 

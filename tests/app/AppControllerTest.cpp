@@ -435,6 +435,32 @@ class AppControllerTest : public QObject {
             facts.backupRunning = true;
         });
         QVERIFY(fake.statusItem.look.mark);
+        QCOMPARE(
+            fake.statusItem.label,
+            std::string("Doravik Check: Reachable now. 1 thing could cut it off while you are away "
+                        "Time Machine is backing up. Do not restart now."));
+        QVERIFY(fake.statusItem.beating);
+
+        // The owner asked for less motion: the mark stays, the beat stops.
+        fake.desktop.reduce = true;
+        running.app.refresh();
+        running.check([](Facts& facts) { facts.backupRunning = true; });
+        QVERIFY(fake.statusItem.look.mark);
+        QVERIFY(!fake.statusItem.beating);
+    }
+
+    void theBeatPausesWhileTheMenuIsOpen() {
+        Running running;
+        auto& fake = running.fake;
+        running.check([](Facts& facts) { facts.backupRunning = true; });
+        QVERIFY(fake.statusItem.beating);
+        fake.statusItem.handlers.menuWillOpen();
+        QVERIFY(!fake.statusItem.beating);
+        fake.statusItem.handlers.menuDidClose();
+        QVERIFY(fake.statusItem.beating);
+        running.app.refresh();
+        running.check();
+        QVERIFY(!fake.statusItem.beating);
     }
 
     void theDebugLinesArePrintedTwoSecondsAfterLaunch() {

@@ -4,12 +4,10 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
-
+#include <cstring>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
-
-#include <cstring>
 
 using namespace quellin;
 
@@ -21,11 +19,14 @@ class LocalSocketInstanceTest : public QObject {
         QTemporaryDir folder;
         LocalSocketInstance first(folder.path().toStdString());
         std::vector<std::vector<std::string>> received;
-        const auto collect = [&](const std::vector<std::string>& arguments) { received.push_back(arguments); };
+        const auto collect = [&](const std::vector<std::string>& arguments) {
+            received.push_back(arguments);
+        };
         QCOMPARE(first.claim({}, collect), LocalSocketInstance::Role::first);
 
         LocalSocketInstance later(folder.path().toStdString());
-        QCOMPARE(later.claim({"doravikcheck://guide"}, collect), LocalSocketInstance::Role::forwarded);
+        QCOMPARE(later.claim({"doravikcheck://guide"}, collect),
+                 LocalSocketInstance::Role::forwarded);
         LocalSocketInstance again(folder.path().toStdString());
         QCOMPARE(again.claim({}, collect), LocalSocketInstance::Role::forwarded);
         QTRY_COMPARE_WITH_TIMEOUT(received.size(), std::size_t(2), 10000);
@@ -46,14 +47,17 @@ class LocalSocketInstanceTest : public QObject {
         QVERIFY(QFile::exists(QString::fromStdString(path)));
 
         LocalSocketInstance fresh(folder.path().toStdString());
-        QCOMPARE(fresh.claim({}, [](const std::vector<std::string>&) {}), LocalSocketInstance::Role::first);
+        QCOMPARE(fresh.claim({}, [](const std::vector<std::string>&) {}),
+                 LocalSocketInstance::Role::first);
         LocalSocketInstance later(folder.path().toStdString());
-        QCOMPARE(later.claim({}, [](const std::vector<std::string>&) {}), LocalSocketInstance::Role::forwarded);
+        QCOMPARE(later.claim({}, [](const std::vector<std::string>&) {}),
+                 LocalSocketInstance::Role::forwarded);
     }
 
     void aFolderThatCannotBeUsedFails() {
         LocalSocketInstance nowhere("/nonexistent/folder");
-        QCOMPARE(nowhere.claim({}, [](const std::vector<std::string>&) {}), LocalSocketInstance::Role::failed);
+        QCOMPARE(nowhere.claim({}, [](const std::vector<std::string>&) {}),
+                 LocalSocketInstance::Role::failed);
     }
 };
 

@@ -2,17 +2,16 @@
 // terminal that runs them.
 
 #include "app/platform/PrivateFolder.h"
+
 #include "app/platform/TerminalCommand.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quellin;
 namespace fs = std::filesystem;
@@ -52,10 +51,18 @@ class PrivateFolderTest : public QObject {
         QTest::addColumn<QString>("runtime");
         QTest::addColumn<QString>("temporary");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("runtime folder") << "/run/user/1000" << "/var/tmp" << "/run/user/1000/DoravikCheck";
-        QTest::newRow("relative runtime folder is ignored") << "run/user" << "" << "/tmp/DoravikCheck";
-        QTest::newRow("temporary folder") << "" << "/var/tmp/" << "/var/tmp/DoravikCheck";
-        QTest::newRow("neither") << "" << "" << "/tmp/DoravikCheck";
+        QTest::newRow("runtime folder") << "/run/user/1000"
+                                        << "/var/tmp"
+                                        << "/run/user/1000/DoravikCheck";
+        QTest::newRow("relative runtime folder is ignored") << "run/user"
+                                                            << ""
+                                                            << "/tmp/DoravikCheck";
+        QTest::newRow("temporary folder") << ""
+                                          << "/var/tmp/"
+                                          << "/var/tmp/DoravikCheck";
+        QTest::newRow("neither") << ""
+                                 << ""
+                                 << "/tmp/DoravikCheck";
     }
     void theFolderIsInTheRuntimeFolderOrElseTheTemporaryOne() {
         QFETCH(QString, runtime);
@@ -74,7 +81,8 @@ class PrivateFolderTest : public QObject {
     void writingTwiceReplacesTheScriptInPlace() {
         QTemporaryDir base;
         const auto folder = base.filePath("DoravikCheck").toStdString();
-        const auto first = PrivateFolder::writeScript(folder, "safe-restart", "#!/bin/zsh\necho one\n", Lang::en);
+        const auto first =
+            PrivateFolder::writeScript(folder, "safe-restart", "#!/bin/zsh\necho one\n", Lang::en);
         QVERIFY(std::holds_alternative<std::string>(first));
         const auto path = std::get<std::string>(first);
         QCOMPARE(path, folder + "/safe-restart.command");
@@ -83,7 +91,8 @@ class PrivateFolderTest : public QObject {
         struct stat before {};
         ::stat(path.c_str(), &before);
 
-        const auto second = PrivateFolder::writeScript(folder, "safe-restart", "#!/bin/zsh\necho two\n", Lang::en);
+        const auto second =
+            PrivateFolder::writeScript(folder, "safe-restart", "#!/bin/zsh\necho two\n", Lang::en);
         QCOMPARE(std::get<std::string>(second), path);
         QCOMPARE(readAll(path), std::string("#!/bin/zsh\necho two\n"));
         QCOMPARE(modeOf(path), mode_t(0700));
@@ -94,10 +103,14 @@ class PrivateFolderTest : public QObject {
     void aFolderThatOthersCouldReachIsRefused_data() {
         QTest::addColumn<QString>("plant");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("a link to another folder") << "link" << "is a link or a file, not a folder";
-        QTest::newRow("open to others") << "open" << "is open to other users";
-        QTest::newRow("a file") << "file" << "is a link or a file, not a folder";
-        QTest::newRow("another user's folder") << "foreign" << "belongs to another user";
+        QTest::newRow("a link to another folder") << "link"
+                                                  << "is a link or a file, not a folder";
+        QTest::newRow("open to others") << "open"
+                                        << "is open to other users";
+        QTest::newRow("a file") << "file"
+                                << "is a link or a file, not a folder";
+        QTest::newRow("another user's folder") << "foreign"
+                                               << "belongs to another user";
     }
     void aFolderThatOthersCouldReachIsRefused() {
         QFETCH(QString, plant);
@@ -121,8 +134,10 @@ class PrivateFolderTest : public QObject {
             ::chmod(folder.c_str(), 0700);
             QVERIFY(::chown(folder.c_str(), 65534, 65534) == 0);
         }
-        const auto written = PrivateFolder::writeScript(folder, "leave-key", "#!/bin/zsh\n", Lang::en);
-        QVERIFY2(refusalOf(written).find(reason.toStdString()) != std::string::npos, refusalOf(written).c_str());
+        const auto written =
+            PrivateFolder::writeScript(folder, "leave-key", "#!/bin/zsh\n", Lang::en);
+        QVERIFY2(refusalOf(written).find(reason.toStdString()) != std::string::npos,
+                 refusalOf(written).c_str());
         QVERIFY(fs::is_empty(elsewhere));
     }
 
@@ -133,7 +148,8 @@ class PrivateFolderTest : public QObject {
         const auto target = base.filePath("target").toStdString();
         std::ofstream(target) << "untouched";
         fs::create_symlink(target, folder + "/safe-restart.command");
-        const auto written = PrivateFolder::writeScript(folder, "safe-restart", "#!/bin/zsh\n", Lang::en);
+        const auto written =
+            PrivateFolder::writeScript(folder, "safe-restart", "#!/bin/zsh\n", Lang::en);
         QVERIFY(refusalOf(written).find("is not an ordinary file") != std::string::npos);
         QCOMPARE(readAll(target), std::string("untouched"));
         QVERIFY(fs::is_symlink(folder + "/safe-restart.command"));
@@ -144,18 +160,24 @@ class PrivateFolderTest : public QObject {
         const auto folder = base.filePath("DoravikCheck").toStdString();
         fs::create_directory(folder);
         ::chmod(folder.c_str(), 0755);
-        const auto written = PrivateFolder::writeScript(folder, "leave-key", "#!/bin/zsh\n", Lang::ja);
+        const auto written =
+            PrivateFolder::writeScript(folder, "leave-key", "#!/bin/zsh\n", Lang::ja);
         QCOMPARE(QString::fromStdString(refusalOf(written)),
-                 QString::fromStdString("「" + folder + "」はほかのユーザにも開かれているので、使いません。"));
+                 QString::fromStdString("「" + folder +
+                                        "」はほかのユーザにも開かれているので、使いません。"));
     }
 
     void theScriptRunsWithTheInterpreterItNames_data() {
         QTest::addColumn<QString>("script");
         QTest::addColumn<QString>("interpreter");
-        QTest::newRow("zsh") << "#!/bin/zsh\necho\n" << "/usr/bin/zsh";
-        QTest::newRow("sh with an argument") << "#!/bin/sh -e\necho\n" << "/usr/bin/sh";
-        QTest::newRow("no first line names one") << "echo\n" << "/usr/bin/sh";
-        QTest::newRow("interpreter not installed") << "#!/opt/x/fish\n" << "fish";
+        QTest::newRow("zsh") << "#!/bin/zsh\necho\n"
+                             << "/usr/bin/zsh";
+        QTest::newRow("sh with an argument") << "#!/bin/sh -e\necho\n"
+                                             << "/usr/bin/sh";
+        QTest::newRow("no first line names one") << "echo\n"
+                                                 << "/usr/bin/sh";
+        QTest::newRow("interpreter not installed") << "#!/opt/x/fish\n"
+                                                   << "fish";
     }
     void theScriptRunsWithTheInterpreterItNames() {
         QFETCH(QString, script);
@@ -166,7 +188,8 @@ class PrivateFolderTest : public QObject {
             }
             return std::nullopt;
         };
-        const auto command = TerminalCommand::interpreterCommand("/run/s.command", script.toStdString(), find);
+        const auto command =
+            TerminalCommand::interpreterCommand("/run/s.command", script.toStdString(), find);
         QCOMPARE(command, (std::vector<std::string>{interpreter.toStdString(), "/run/s.command"}));
     }
 
@@ -174,15 +197,18 @@ class PrivateFolderTest : public QObject {
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QStringList>("installed");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("$TERMINAL, a known one") << "konsole" << QStringList{"konsole", "xterm"}
-                                                << QStringList{"/usr/bin/konsole", "-e", "zsh", "/s"};
-        QTest::newRow("$TERMINAL, unknown: -e") << "myterm" << QStringList{"myterm"}
-                                                << QStringList{"/usr/bin/myterm", "-e", "zsh", "/s"};
+        QTest::newRow("$TERMINAL, a known one")
+            << "konsole" << QStringList{"konsole", "xterm"}
+            << QStringList{"/usr/bin/konsole", "-e", "zsh", "/s"};
+        QTest::newRow("$TERMINAL, unknown: -e")
+            << "myterm" << QStringList{"myterm"}
+            << QStringList{"/usr/bin/myterm", "-e", "zsh", "/s"};
         QTest::newRow("$TERMINAL missing, the desktop's default")
             << "gone" << QStringList{"x-terminal-emulator", "xterm"}
             << QStringList{"/usr/bin/x-terminal-emulator", "-e", "zsh", "/s"};
-        QTest::newRow("GNOME's terminal") << "" << QStringList{"gnome-terminal"}
-                                          << QStringList{"/usr/bin/gnome-terminal", "--", "zsh", "/s"};
+        QTest::newRow("GNOME's terminal")
+            << "" << QStringList{"gnome-terminal"}
+            << QStringList{"/usr/bin/gnome-terminal", "--", "zsh", "/s"};
         QTest::newRow("kitty takes the command as it is")
             << "" << QStringList{"kitty"} << QStringList{"/usr/bin/kitty", "zsh", "/s"};
         QTest::newRow("none") << "" << QStringList{} << QStringList{};
