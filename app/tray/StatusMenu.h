@@ -3,7 +3,6 @@
 #include "app/shell/MenuItem.h"
 
 #include <QMenu>
-
 #include <functional>
 #include <vector>
 

@@ -70,7 +70,8 @@ StatusItem::Diagnostics TrayStatusItem::diagnostics() const {
     about.visible = m_tray.isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
     const auto frame = m_tray.geometry();
     about.frame = rectOf(frame);
-    if (const auto* screen = frame.isValid() ? QGuiApplication::screenAt(frame.center()) : nullptr) {
+    if (const auto* screen =
+            frame.isValid() ? QGuiApplication::screenAt(frame.center()) : nullptr) {
         about.screen = rectOf(screen->geometry());
     }
     about.iconSet = m_iconSet;

@@ -122,16 +122,18 @@ struct TailscaleOutcome {
 } // namespace
 
 CheckResult sleep(const Facts& facts, Lang lang) {
+    // Sleep disabled system-wide (a keep-awake tool, `pmset disablesleep`) overrides the idle
+    // setting, which then often still reads 1 minute.
+    if (facts.sleepDisabled || facts.acSleepMinutes == 0) {
+        return result(CheckID::sleep, Level::ok, pick(lang, "スリープしない", "Never sleeps"),
+                      pick(lang, "電源につないでいる間、自動ではスリープしない設定です。",
+                           "This Mac is set to never sleep on its own while on power."));
+    }
     if (!facts.acSleepMinutes) {
         return result(CheckID::sleep, Level::info,
                       pick(lang, "スリープ設定を読めなかった", "Could not read the sleep setting"),
                       pick(lang, "pmset から設定を読み取れませんでした。",
                            "The setting could not be read from pmset."));
-    }
-    if (*facts.acSleepMinutes == 0) {
-        return result(CheckID::sleep, Level::ok, pick(lang, "スリープしない", "Never sleeps"),
-                      pick(lang, "電源につないでいる間、自動ではスリープしない設定です。",
-                           "This Mac is set to never sleep on its own while on power."));
     }
     const std::string minutes = std::to_string(*facts.acSleepMinutes);
     return result(

@@ -211,8 +211,17 @@ bool isOwnRoute(std::string_view route, const Texts& ownIPs) {
     });
 }
 
+// Phones report "localhost" as their host name, which names nothing; the DNS name does.
+bool isLocalhost(std::string_view name) {
+    constexpr std::string_view localhost = "localhost";
+    return name.size() == localhost.size() &&
+           std::equal(name.begin(), name.end(), localhost.begin(), [](char a, char b) {
+               return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+           });
+}
+
 std::string displayName(const Peer& peer) {
-    if (peer.hostName && !peer.hostName->empty()) {
+    if (peer.hostName && !peer.hostName->empty() && !isLocalhost(*peer.hostName)) {
         return std::string(*peer.hostName);
     }
     if (peer.dnsName) {

@@ -76,6 +76,11 @@ TEST(PmsetParser, ReadsCapturedOutputs) {
     EXPECT_TRUE(PmsetParser::sleepDisabled(live));
     EXPECT_FALSE(PmsetParser::sleepDisabled(notebook));
     EXPECT_EQ(PmsetParser::sections(live).at("Currently in use").at("displaysleep"), "10");
+
+    // A keep-awake tool: sleep disabled system-wide while the idle setting still says 1.
+    const auto keptAwake = fixture("pmset-g-keep-awake.txt");
+    EXPECT_TRUE(PmsetParser::sleepDisabled(keptAwake));
+    EXPECT_EQ(PmsetParser::sections(keptAwake).at("Currently in use").at("sleep"), "1");
 }
 
 TEST(PmsetParser, AcSettingsPrefersACPowerThenCurrentlyInUse) {

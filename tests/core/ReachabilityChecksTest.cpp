@@ -35,6 +35,12 @@ Facts sleepingAfter(std::optional<int> minutes) {
     return facts;
 }
 
+Facts sleepDisabledAnd(std::optional<int> minutes) {
+    auto facts = sleepingAfter(minutes);
+    facts.sleepDisabled = true;
+    return facts;
+}
+
 Facts lidFacts(bool hasBattery, bool sleepDisabled) {
     Facts facts;
     facts.hasBattery = hasBattery;
@@ -84,6 +90,13 @@ TEST(ReachabilityChecks, Sleep) {
          nowResult(CheckID::sleep, Level::ok, "Never sleeps",
                    "This Mac is set to never sleep on its own while on power.")},
         {"never ja", sleepingAfter(0), Lang::ja,
+         nowResult(CheckID::sleep, Level::ok, "スリープしない",
+                   "電源につないでいる間、自動ではスリープしない設定です。")},
+        {"sleep disabled system-wide, idle setting 1 min", sleepDisabledAnd(1), Lang::en,
+         nowResult(CheckID::sleep, Level::ok, "Never sleeps",
+                   "This Mac is set to never sleep on its own while on power.")},
+        {"sleep disabled system-wide, idle setting unreadable ja", sleepDisabledAnd(std::nullopt),
+         Lang::ja,
          nowResult(CheckID::sleep, Level::ok, "スリープしない",
                    "電源につないでいる間、自動ではスリープしない設定です。")},
         {"one minute", sleepingAfter(1), Lang::en,
