@@ -1,7 +1,7 @@
 #include "core/checks/ReachabilityChecks.h"
 
 #include "core/base/TextLines.h"
-#include "core/checks/Evaluator.h"
+#include "core/checks/Checks.h"
 
 #include <string>
 #include <variant>
@@ -11,7 +11,7 @@ namespace quellin::ReachabilityChecks {
 
 namespace {
 
-using Evaluator::result;
+using Checks::result;
 
 constexpr auto energySettings = "x-apple.systempreferences:com.apple.Battery-Settings.extension";
 constexpr auto networkSettings = "x-apple.systempreferences:com.apple.Network-Settings.extension";

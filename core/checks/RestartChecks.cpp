@@ -1,6 +1,7 @@
 #include "core/checks/RestartChecks.h"
 
 #include "core/base/Product.h"
+#include "core/checks/Checks.h"
 #include "core/guide/Guide.h"
 #include "core/model/Text.h"
 #include "core/restart/KeyDeposit.h"
@@ -8,9 +9,11 @@
 
 #include <algorithm>
 
-namespace quellin::Evaluator {
+namespace quellin::RestartChecks {
 
 namespace {
+
+using Checks::result;
 
 const std::string usersAndGroupsSettings =
     "x-apple.systempreferences:com.apple.Users-Groups-Settings.extension";
@@ -21,16 +24,6 @@ const std::string softwareUpdateSettings =
 // A menu command as the texts name it: its title with the ellipsis, quoted.
 std::string menuCommand(const std::string& title, Lang lang) {
     return Guide::quoted(title + "…", lang);
-}
-
-CheckResult result(CheckID id, Level level, std::string title, std::string detail) {
-    CheckResult r;
-    r.id = id;
-    r.group = groupOf(id);
-    r.level = level;
-    r.title = std::move(title);
-    r.detail = std::move(detail);
-    return r;
 }
 
 // Why a restart with FileVault on leaves the owner outside.
@@ -367,7 +360,7 @@ std::optional<CheckResult> updateWaiting(const Facts& facts, Lang lang) {
     return r;
 }
 
-std::vector<CheckResult> restartChecks(const Facts& facts, Lang lang, Time now) {
+std::vector<CheckResult> all(const Facts& facts, Lang lang, Time now) {
     std::vector<CheckResult> results{rebootLogin(facts, lang, now)};
     for (auto check :
          {keyDeposit(facts, lang), backupRunning(facts, lang), powerRestart(facts, lang)}) {
@@ -382,4 +375,4 @@ std::vector<CheckResult> restartChecks(const Facts& facts, Lang lang, Time now) 
     return results;
 }
 
-} // namespace quellin::Evaluator
+} // namespace quellin::RestartChecks
