@@ -1,8 +1,7 @@
 #include "core/model/Facts.h"
 
 #include "core/base/JsonCoding.h"
-#include "core/parsers/ProcessListParser.h"
-#include "core/restart/KeyDeposit.h"
+#include "core/model/RemoteDesktopHosts.h"
 
 #include <charconv>
 
@@ -73,8 +72,13 @@ bool Facts::cardOutdated() const {
     return notedCardAddress && localAddress && *notedCardAddress != *localAddress;
 }
 
+bool Facts::keyLeftAfterBoot(const std::optional<Time>& depositedAt,
+                             const std::optional<Time>& bootedAt) {
+    return depositedAt && bootedAt && *depositedAt > *bootedAt;
+}
+
 bool Facts::keyHeld() const {
-    return fileVaultOn.value_or(false) && KeyDeposit::isHeld(keyDepositedAt, bootedAt);
+    return fileVaultOn.value_or(false) && keyLeftAfterBoot(keyDepositedAt, bootedAt);
 }
 
 std::vector<PendingUpdate> Facts::restartUpdates() const {
@@ -91,7 +95,7 @@ std::vector<PendingUpdate> Facts::restartUpdates() const {
 
 std::vector<std::string> Facts::loginScreenApps() const {
     std::vector<std::string> names;
-    const auto& table = ProcessListParser::reachesLoginScreen();
+    const auto& table = RemoteDesktopHosts::reachingLoginScreen();
     for (const auto& app : remoteApps) {
         if (const auto found = table.find(app); found != table.end()) {
             names.push_back(found->second);

@@ -3,6 +3,7 @@
 #include "core/base/Product.h"
 #include "core/base/ShellQuote.h"
 #include "core/base/TextLines.h"
+#include "core/model/Facts.h"
 #include "core/restart/TimeMachineGuard.h"
 
 #include <vector>
@@ -16,7 +17,7 @@ std::string menuTitle(Lang lang) {
 }
 
 bool isHeld(const std::optional<Time>& depositedAt, const std::optional<Time>& bootedAt) {
-    return depositedAt && bootedAt && *depositedAt > *bootedAt;
+    return Facts::keyLeftAfterBoot(depositedAt, bootedAt);
 }
 
 std::string headline(Availability availability, Lang lang) {

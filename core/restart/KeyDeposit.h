@@ -23,8 +23,8 @@ inline constexpr std::string_view preferenceKey = "keyDepositedAt";
 /// The menu item's title.
 std::string menuTitle(Lang lang);
 
-/// A key left after the last start-up still waits for the next restart: true exactly when
-/// both times are known and `depositedAt` is strictly later than `bootedAt`.
+/// A key left after the last start-up still waits for the next restart
+/// (`Facts::keyLeftAfterBoot`).
 bool isHeld(const std::optional<Time>& depositedAt, const std::optional<Time>& bootedAt);
 
 /// The confirmation dialog's message text; the safe restart's for every availability but

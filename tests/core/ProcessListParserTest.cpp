@@ -1,5 +1,6 @@
 #include "core/parsers/ProcessListParser.h"
 
+#include "core/model/RemoteDesktopHosts.h"
 #include "tests/support/FixtureFile.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +24,10 @@ TEST(ProcessListParser, TablesHoldExactlyTheirRows) {
         {"SRStreamer", "Splashtop"},
         {"Screens Connect", "Screens Connect"},
     };
-    EXPECT_EQ(ProcessListParser::remoteDesktopHosts(), hosts);
+    EXPECT_EQ(RemoteDesktopHosts::byProcessName(), hosts);
     const std::map<std::string, std::string, std::less<>> login{
         {"Jump Desktop Connect", "Jump Desktop"}};
-    EXPECT_EQ(ProcessListParser::reachesLoginScreen(), login);
+    EXPECT_EQ(RemoteDesktopHosts::reachingLoginScreen(), login);
 }
 
 TEST(ProcessListParser, ProcessNameIsTheLastPathPiece) {
