@@ -1,5 +1,6 @@
 #include "core/model/Facts.h"
 
+#include "core/base/EnumText.h"
 #include "core/base/JsonCoding.h"
 #include "core/model/RemoteDesktopHosts.h"
 
@@ -26,12 +27,8 @@ std::string_view rawValue(RelayPath path) {
 }
 
 std::optional<RelayPath> parseRelayPath(std::string_view raw) {
-    for (const auto path : {RelayPath::local, RelayPath::elsewhere, RelayPath::unconfirmed}) {
-        if (rawValue(path) == raw) {
-            return path;
-        }
-    }
-    return std::nullopt;
+    return enumFromText(raw,
+                        std::array{RelayPath::local, RelayPath::elsewhere, RelayPath::unconfirmed});
 }
 
 bool PendingUpdate::isMajorUpgrade(int osMajor) const {

@@ -1,5 +1,6 @@
 #include "core/model/UnlockGuide.h"
 
+#include "core/base/EnumText.h"
 #include "core/base/JsonCoding.h"
 
 #include <algorithm>
@@ -23,14 +24,9 @@ std::string_view rawValue(GuideSituation situation) {
 }
 
 std::optional<GuideSituation> parseGuideSituation(std::string_view raw) {
-    for (const auto situation :
-         {GuideSituation::unknown, GuideSituation::comesBack, GuideSituation::loginWindow,
-          GuideSituation::cannotUnlock, GuideSituation::sshUnlock}) {
-        if (rawValue(situation) == raw) {
-            return situation;
-        }
-    }
-    return std::nullopt;
+    return enumFromText(raw, std::array{GuideSituation::unknown, GuideSituation::comesBack,
+                                        GuideSituation::loginWindow, GuideSituation::cannotUnlock,
+                                        GuideSituation::sshUnlock});
 }
 
 std::string_view rawValue(GuideStep::Kind kind) {
@@ -46,13 +42,8 @@ std::string_view rawValue(GuideStep::Kind kind) {
 }
 
 std::optional<GuideStep::Kind> parseGuideStepKind(std::string_view raw) {
-    for (const auto kind :
-         {GuideStep::Kind::remoteLogin, GuideStep::Kind::network, GuideStep::Kind::relay}) {
-        if (rawValue(kind) == raw) {
-            return kind;
-        }
-    }
-    return std::nullopt;
+    return enumFromText(raw, std::array{GuideStep::Kind::remoteLogin, GuideStep::Kind::network,
+                                        GuideStep::Kind::relay});
 }
 
 CheckStep GuideStep::checkStep() const {

@@ -1,5 +1,6 @@
 #include "core/restart/SafeRestart.h"
 
+#include "core/base/EnumText.h"
 #include "core/base/JsonCoding.h"
 #include "core/base/Product.h"
 #include "core/base/ShellQuote.h"
@@ -25,13 +26,8 @@ std::string_view rawValue(Availability availability) {
 }
 
 std::optional<Availability> parseAvailability(std::string_view raw) {
-    for (const auto availability : {Availability::available, Availability::notNeeded,
-                                    Availability::unsupported, Availability::unknown}) {
-        if (rawValue(availability) == raw) {
-            return availability;
-        }
-    }
-    return std::nullopt;
+    return enumFromText(raw, std::array{Availability::available, Availability::notNeeded,
+                                        Availability::unsupported, Availability::unknown});
 }
 
 void to_json(nlohmann::json& json, Availability value) {
