@@ -140,11 +140,7 @@ void to_json(nlohmann::json& json, RelayPath path) {
 }
 
 void from_json(const nlohmann::json& json, RelayPath& path) {
-    const auto value = parseRelayPath(json.get<std::string>());
-    if (!value) {
-        throw coding::DecodingError("unknown relay path");
-    }
-    path = *value;
+    path = coding::enumValue(json, parseRelayPath, "relay path");
 }
 
 } // namespace quellin

@@ -64,11 +64,7 @@ void to_json(nlohmann::json& json, GuideSituation value) {
 }
 
 void from_json(const nlohmann::json& json, GuideSituation& value) {
-    const auto parsed = parseGuideSituation(json.get<std::string>());
-    if (!parsed) {
-        throw coding::DecodingError("unknown guide situation");
-    }
-    value = *parsed;
+    value = coding::enumValue(json, parseGuideSituation, "guide situation");
 }
 
 void to_json(nlohmann::json& json, GuideStep::Kind value) {
@@ -76,11 +72,7 @@ void to_json(nlohmann::json& json, GuideStep::Kind value) {
 }
 
 void from_json(const nlohmann::json& json, GuideStep::Kind& value) {
-    const auto parsed = parseGuideStepKind(json.get<std::string>());
-    if (!parsed) {
-        throw coding::DecodingError("unknown guide step kind");
-    }
-    value = *parsed;
+    value = coding::enumValue(json, parseGuideStepKind, "guide step kind");
 }
 
 void to_json(nlohmann::json& json, const GuideInstruction& value) {

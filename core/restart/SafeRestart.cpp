@@ -35,15 +35,7 @@ void to_json(nlohmann::json& json, Availability value) {
 }
 
 void from_json(const nlohmann::json& json, Availability& value) {
-    if (!json.is_string()) {
-        throw coding::DecodingError("expected an availability text");
-    }
-    const auto raw = json.get<std::string>();
-    const auto parsed = parseAvailability(raw);
-    if (!parsed) {
-        throw coding::DecodingError("unknown availability: " + raw);
-    }
-    value = *parsed;
+    value = coding::enumValue(json, parseAvailability, "availability");
 }
 
 Availability availability(const Facts& facts) {
