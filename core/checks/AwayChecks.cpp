@@ -1,6 +1,7 @@
 #include "core/checks/AwayChecks.h"
 
 #include "core/checks/Checks.h"
+#include "core/model/SystemSettings.h"
 
 #include <chrono>
 #include <cstdint>
@@ -101,7 +102,7 @@ CheckResult disk(const Facts& facts, Lang lang) {
              "When the disk fills up, apps stop and the Mac becomes unstable."),
         pick(lang, "システム設定の「一般」→「ストレージ」で、大きいファイルを確かめて減らします。",
              "Open System Settings > General > Storage and clear out large files."),
-        "x-apple.systempreferences:com.apple.settings.Storage");
+        SystemSettings::storage);
 }
 
 } // namespace quellin::AwayChecks

@@ -3,6 +3,7 @@
 #include "core/base/Product.h"
 #include "core/checks/Checks.h"
 #include "core/guide/Guide.h"
+#include "core/model/SystemSettings.h"
 #include "core/model/Text.h"
 #include "core/restart/KeyDeposit.h"
 #include "core/restart/SafeRestart.h"
@@ -14,12 +15,6 @@ namespace quellin::RestartChecks {
 namespace {
 
 using Checks::result;
-
-const std::string usersAndGroupsSettings =
-    "x-apple.systempreferences:com.apple.Users-Groups-Settings.extension";
-const std::string energySettings = "x-apple.systempreferences:com.apple.Battery-Settings.extension";
-const std::string softwareUpdateSettings =
-    "x-apple.systempreferences:com.apple.Software-Update-Settings.extension";
 
 // A menu command as the texts name it: its title with the ellipsis, quoted.
 std::string menuCommand(const std::string& title, Lang lang) {
@@ -161,7 +156,7 @@ CheckResult rebootLogin(const Facts& facts, Lang lang, Time now) {
                      "が盗まれたときに中身を守れなくなる点には注意してください。",
                      "Set automatic login in System Settings > Users & Groups. Keep in mind that "
                      "this leaves the contents unprotected if the Mac is stolen.");
-        r.settingsURL = usersAndGroupsSettings;
+        r.settingsURL = SystemSettings::usersAndGroups;
         return r;
     }
     if (!facts.supportsSSHUnlock()) {
@@ -275,7 +270,7 @@ std::optional<CheckResult> powerRestart(const Facts& facts, Lang lang) {
             : pick(lang, "システム設定の「エネルギー」で「停電後に自動的に起動」をオンにします。",
                    "Turn on \"Start up automatically after a power failure\" in System Settings > "
                    "Energy.");
-    r.settingsURL = energySettings;
+    r.settingsURL = SystemSettings::energy;
     return r;
 }
 
@@ -289,7 +284,7 @@ CheckResult osUpdate(const Facts& facts, Lang lang) {
                         "設定が見つかりませんでした。システム設定の「ソフトウェアアップデート」で確"
                         "かめてください。",
                         "The setting was not found. Check System Settings > Software Update."));
-        r.settingsURL = softwareUpdateSettings;
+        r.settingsURL = SystemSettings::softwareUpdate;
         return r;
     }
     if (*facts.autoInstallOSUpdates) {
@@ -306,7 +301,7 @@ CheckResult osUpdate(const Facts& facts, Lang lang) {
                      "acOS アップデートのインストールをオフにします。",
                      "In System Settings > General > Software Update > Automatic Updates, turn off "
                      "\"Install macOS updates\".");
-        r.settingsURL = softwareUpdateSettings;
+        r.settingsURL = SystemSettings::softwareUpdate;
         return r;
     }
     return result(CheckID::osUpdate, Level::ok,
@@ -356,7 +351,7 @@ std::optional<CheckResult> updateWaiting(const Facts& facts, Lang lang) {
             "への大規模アップデートです。再起動の回数が多く、時間もかかります。",
             "\n\nThis is an upgrade to the next macOS. It restarts more often and takes longer.");
     }
-    r.settingsURL = softwareUpdateSettings;
+    r.settingsURL = SystemSettings::softwareUpdate;
     return r;
 }
 
