@@ -2,15 +2,11 @@
 
 #include "core/base/Product.h"
 #include "core/base/TextLines.h"
-#include "core/collect/CollectorCaches.h"
 #include "core/entry/CommandOutput.h"
+#include "core/entry/LiveCheck.h"
 #include "core/entry/Samples.h"
-#include "core/entry/Snapshot.h"
-#include "core/platform/System.h"
 #include "core/settings/AutostartEntry.h"
 #include "core/settings/InstallPlace.h"
-#include "core/settings/PreferenceStore.h"
-#include "core/settings/Preferences.h"
 
 namespace quellin {
 
@@ -23,30 +19,18 @@ using namespace CommandLine;
 constexpr const char* withoutApplication =
     "needs the menu-bar application, which this build does not include";
 
-// One check of the machine (or the simulated Mac) with the user's stored preferences.
-struct LiveCheck {
-    LiveCheck() = default;
-    LiveCheck(const LiveCheck&) = delete; // the preferences refer to the store beside them
-    LiveCheck& operator=(const LiveCheck&) = delete;
-
-    std::unique_ptr<System> system = makeSystem();
-    FilePreferenceStore store{FilePreferenceStore::defaultPath()};
-    Preferences preferences{store};
-};
-
 struct JobRunner {
     const JobContext& context;
 
     Snapshot check(const LiveCheck& live = LiveCheck{}) const {
-        return snapshot(*live.system, live.preferences, CollectorCaches::shared(), context.lang,
-                        context.now());
+        return live.snapshot(context.lang, context.now());
     }
 
     int operator()(const PrintMenu&) const {
         const LiveCheck live;
         const auto taken = check(live);
-        const auto os = live.system->osVersion();
-        context.out << CommandOutput::menu(taken, live.preferences.acceptedWarnings(), os.major,
+        const auto os = live.system().osVersion();
+        context.out << CommandOutput::menu(taken, live.preferences().acceptedWarnings(), os.major,
                                            os.minor, context.lang);
         return 0;
     }
