@@ -1,5 +1,7 @@
 #include "core/parsers/FileVaultParser.h"
 
+#include "core/base/TextLines.h"
+
 namespace quellin::FileVaultParser {
 
 std::optional<bool> isOn(std::string_view output) {
@@ -7,6 +9,17 @@ std::optional<bool> isOn(std::string_view output) {
         return true;
     }
     if (output.find("FileVault is Off") != std::string_view::npos) {
+        return false;
+    }
+    return std::nullopt;
+}
+
+std::optional<bool> supportsAuthRestart(std::string_view output) {
+    const auto answer = asciiLowercased(fullyTrimmed(output));
+    if (answer == "true") {
+        return true;
+    }
+    if (answer == "false") {
         return false;
     }
     return std::nullopt;
