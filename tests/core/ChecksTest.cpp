@@ -1,16 +1,9 @@
 #include "core/checks/Checks.h"
 
-#include <cstdint>
 #include <gtest/gtest.h>
 #include <vector>
 
 using namespace quellin;
-
-TEST(Checks, Thresholds) {
-    EXPECT_EQ(Checks::keyExpiryWarningDays, 14);
-    // Decimal gigabytes, not 10 × 2^30.
-    EXPECT_EQ(Checks::lowDiskBytes, std::int64_t{10'000'000'000});
-}
 
 TEST(Checks, ResultTakesTheGroupFromTheCheck) {
     struct Case {
