@@ -5,13 +5,7 @@
 namespace quellin::FileVaultParser {
 
 std::optional<bool> isOn(std::string_view output) {
-    if (output.find("FileVault is On") != std::string_view::npos) {
-        return true;
-    }
-    if (output.find("FileVault is Off") != std::string_view::npos) {
-        return false;
-    }
-    return std::nullopt;
+    return saysWhich(output, "FileVault is On", "FileVault is Off");
 }
 
 std::optional<bool> supportsAuthRestart(std::string_view output) {
