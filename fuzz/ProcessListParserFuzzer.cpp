@@ -1,4 +1,5 @@
 #include "core/base/TextLines.h"
+#include "core/model/RemoteDesktopHosts.h"
 #include "core/parsers/ProcessListParser.h"
 #include "fuzz/FuzzCheck.h"
 
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const auto apps = ProcessListParser::remoteApps(output);
     FUZZ_CHECK(std::adjacent_find(apps.begin(), apps.end(), std::greater_equal<>()) == apps.end());
-    const auto& hosts = ProcessListParser::remoteDesktopHosts();
+    const auto& hosts = RemoteDesktopHosts::byProcessName();
     for (const auto& app : apps) {
         FUZZ_CHECK(std::any_of(hosts.begin(), hosts.end(),
                                [&](const auto& row) { return row.second == app; }));

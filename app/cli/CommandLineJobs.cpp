@@ -3,15 +3,11 @@
 #include "app/cli/WindowJobs.h"
 #include "core/base/Product.h"
 #include "core/base/TextLines.h"
-#include "core/collect/CollectorCaches.h"
 #include "core/entry/CommandOutput.h"
+#include "core/entry/LiveCheck.h"
 #include "core/entry/Samples.h"
-#include "core/entry/Snapshot.h"
-#include "core/platform/System.h"
 #include "core/settings/AutostartEntry.h"
 #include "core/settings/InstallPlace.h"
-#include "core/settings/PreferenceStore.h"
-#include "core/settings/Preferences.h"
 
 namespace quellin {
 
@@ -19,31 +15,19 @@ namespace {
 
 using namespace CommandLine;
 
-// One check of the machine (or the simulated Mac) with the user's stored preferences.
-struct LiveCheck {
-    LiveCheck() = default;
-    LiveCheck(const LiveCheck&) = delete; // the preferences refer to the store beside them
-    LiveCheck& operator=(const LiveCheck&) = delete;
-
-    std::unique_ptr<System> system = makeSystem();
-    FilePreferenceStore store{FilePreferenceStore::defaultPath()};
-    Preferences preferences{store};
-};
-
 struct JobRunner {
     const JobContext& context;
 
     Snapshot check(const LiveCheck& live = LiveCheck{}) const { return check(context.lang, live); }
     Snapshot check(Lang lang, const LiveCheck& live = LiveCheck{}) const {
-        return snapshot(*live.system, live.preferences, CollectorCaches::shared(), lang,
-                        context.now());
+        return live.snapshot(lang, context.now());
     }
 
     int operator()(const PrintMenu&) const {
         const LiveCheck live;
         const auto taken = check(live);
-        const auto os = live.system->osVersion();
-        context.out << CommandOutput::menu(taken, live.preferences.acceptedWarnings(), os.major,
+        const auto os = live.system().osVersion();
+        context.out << CommandOutput::menu(taken, live.preferences().acceptedWarnings(), os.major,
                                            os.minor, context.lang);
         return 0;
     }

@@ -1,5 +1,6 @@
 #include "core/alerts/TailscaleRecovery.h"
 
+#include "core/base/EnumText.h"
 #include "core/base/Product.h"
 #include "core/model/Text.h"
 
@@ -243,12 +244,7 @@ std::string_view rawValue(Action action) {
 }
 
 std::optional<Action> parseAction(std::string_view raw) {
-    for (const Action candidate : {Action::launch, Action::connect}) {
-        if (rawValue(candidate) == raw) {
-            return candidate;
-        }
-    }
-    return std::nullopt;
+    return enumFromText(raw, std::array{Action::launch, Action::connect});
 }
 
 } // namespace quellin::TailscaleRecovery

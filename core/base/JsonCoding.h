@@ -1,7 +1,8 @@
 #pragma once
 
 // Helpers for the keyed coding of our records: required keys must be present with the
-// right type, optional ones may be absent (and are left out when writing).
+// right type, optional ones may be absent (and are left out when writing). Every failure to
+// read throws DecodingError, never one of nlohmann's own exceptions.
 
 #include "core/base/Time.h"
 
@@ -9,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace quellin::coding {
 
@@ -28,10 +30,22 @@ inline const nlohmann::json& requiredValue(const nlohmann::json& json, const cha
     return *found;
 }
 
-template <typename T> T required(const nlohmann::json& json, const char* key) {
-    return requiredValue(json, key).get<T>();
+/// `value` read as a `T`; a value of the wrong type (also deeper down, in a record's own
+/// fields) throws DecodingError naming `key`.
+template <typename T> T decoded(const nlohmann::json& value, const char* key) {
+    try {
+        return value.get<T>();
+    } catch (const nlohmann::json::exception& error) {
+        throw DecodingError(std::string("wrong type for ") + key + ": " + error.what());
+    }
 }
 
+/// The value under `key`, which must be present.
+template <typename T> T required(const nlohmann::json& json, const char* key) {
+    return decoded<T>(requiredValue(json, key), key);
+}
+
+/// The value under `key`; nothing when the key is absent or null.
 template <typename T> std::optional<T> optional(const nlohmann::json& json, const char* key) {
     if (!json.is_object()) {
         throw DecodingError("expected a keyed record");
@@ -40,17 +54,28 @@ template <typename T> std::optional<T> optional(const nlohmann::json& json, cons
     if (found == json.end() || found->is_null()) {
         return std::nullopt;
     }
-    return found->get<T>();
+    return decoded<T>(*found, key);
 }
 
+/// An enumeration stored as its raw value: `json` must be a text that `parse` (one of the
+/// `parseX` functions) knows. `what` names the value in the error.
 template <typename Parse>
-auto requiredEnum(const nlohmann::json& json, const char* key, Parse parse) {
-    const auto raw = required<std::string>(json, key);
+auto enumValue(const nlohmann::json& json, Parse parse, std::string_view what) {
+    if (!json.is_string()) {
+        throw DecodingError("expected a text for " + std::string(what));
+    }
+    const auto& raw = json.get_ref<const std::string&>();
     const auto value = parse(raw);
     if (!value) {
-        throw DecodingError(std::string("unknown value for ") + key + ": " + raw);
+        throw DecodingError("unknown value for " + std::string(what) + ": " + raw);
     }
     return *value;
+}
+
+/// The enumeration under `key`, which must be present.
+template <typename Parse>
+auto requiredEnum(const nlohmann::json& json, const char* key, Parse parse) {
+    return enumValue(requiredValue(json, key), parse, key);
 }
 
 inline Time requiredTime(const nlohmann::json& json, const char* key) {

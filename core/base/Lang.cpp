@@ -1,5 +1,7 @@
 #include "core/base/Lang.h"
 
+#include "core/base/EnumText.h"
+
 #include <array>
 #include <cstdlib>
 
@@ -16,13 +18,7 @@ std::string_view rawValue(Lang lang) {
 }
 
 std::optional<Lang> parseLang(std::string_view raw) {
-    if (raw == "ja") {
-        return Lang::ja;
-    }
-    if (raw == "en") {
-        return Lang::en;
-    }
-    return std::nullopt;
+    return enumFromText(raw, std::array{Lang::ja, Lang::en});
 }
 
 Lang langForPreferredLanguage(std::string_view firstPreferred) {

@@ -75,6 +75,16 @@ std::string asciiLowercased(std::string_view text) {
     return lowered;
 }
 
+std::optional<bool> saysWhich(std::string_view text, std::string_view yes, std::string_view no) {
+    if (text.find(yes) != std::string_view::npos) {
+        return true;
+    }
+    if (text.find(no) != std::string_view::npos) {
+        return false;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::uint64_t> decimalNumber(std::string_view text) {
     if (text.empty()) {
         return std::nullopt;

@@ -31,6 +31,10 @@ std::string joined(const std::vector<std::string>& pieces, std::string_view sepa
 /// The text with ASCII letters A–Z lower-cased; other bytes stay as they are.
 std::string asciiLowercased(std::string_view text);
 
+/// For tools that answer with one of two fixed phrases: true when `text` holds `yes`
+/// anywhere, else false when it holds `no`, else nothing.
+std::optional<bool> saysWhich(std::string_view text, std::string_view yes, std::string_view no);
+
 /// The value of a text made only of ASCII digits (at least one; leading zeros allowed).
 /// Signs, blanks and values beyond 64 bits give nothing.
 std::optional<std::uint64_t> decimalNumber(std::string_view text);

@@ -1,6 +1,7 @@
 #include "core/checks/AwayChecks.h"
 
-#include "core/checks/Evaluator.h"
+#include "core/checks/Checks.h"
+#include "core/model/SystemSettings.h"
 
 #include <chrono>
 #include <cstdint>
@@ -10,7 +11,7 @@ namespace quellin::AwayChecks {
 
 namespace {
 
-using Evaluator::result;
+using Checks::result;
 
 // Whole days from `now` to a later `expiry`, rounded down. The difference is taken in
 // unsigned ticks: it is positive and below 2^64 ticks for any two representable times, so
@@ -60,7 +61,7 @@ std::optional<CheckResult> tailscaleKey(const Facts& facts, Lang lang, Time now)
 
     const std::int64_t days = wholeDaysUntil(expiry, now);
     const std::string d = std::to_string(days);
-    if (days >= Evaluator::keyExpiryWarningDays) {
+    if (days >= Checks::keyExpiryWarningDays) {
         return result(CheckID::tailscaleKey, Level::ok,
                       lang == Lang::ja ? "Tailscale の鍵はあと" + d + "日有効"
                                        : "Tailscale key is valid for " + d + " more days",
@@ -86,7 +87,7 @@ CheckResult disk(const Facts& facts, Lang lang) {
     const std::int64_t freeBytes = *facts.diskFreeBytes;
     // Decimal gigabytes rounded down, the same unit as the warning threshold.
     const std::string gigabytes = std::to_string(freeBytes / 1'000'000'000);
-    if (freeBytes >= Evaluator::lowDiskBytes) {
+    if (freeBytes >= Checks::lowDiskBytes) {
         return result(CheckID::disk, Level::ok,
                       lang == Lang::ja ? "空き容量は" + gigabytes + " GB"
                                        : gigabytes + " GB of disk space free",
@@ -101,7 +102,7 @@ CheckResult disk(const Facts& facts, Lang lang) {
              "When the disk fills up, apps stop and the Mac becomes unstable."),
         pick(lang, "システム設定の「一般」→「ストレージ」で、大きいファイルを確かめて減らします。",
              "Open System Settings > General > Storage and clear out large files."),
-        "x-apple.systempreferences:com.apple.settings.Storage");
+        SystemSettings::storage);
 }
 
 } // namespace quellin::AwayChecks

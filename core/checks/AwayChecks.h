@@ -15,11 +15,11 @@ namespace quellin::AwayChecks {
 /// state word "Running" (online or not); in every other state there is nothing, because the
 /// `tailscale` check already reports the problem. No expiry is `ok`; an expiry at or before
 /// `now` is `fail`; otherwise the whole days left (rounded down) are `ok` from
-/// `Evaluator::keyExpiryWarningDays` on and `warn` below.
+/// `Checks::keyExpiryWarningDays` on and `warn` below.
 std::optional<CheckResult> tailscaleKey(const Facts& facts, Lang lang, Time now);
 
 /// Free space on the startup disk in decimal gigabytes (rounded down): `ok` from
-/// `Evaluator::lowDiskBytes` on, `warn` below, `info` when it could not be read.
+/// `Checks::lowDiskBytes` on, `warn` below, `info` when it could not be read.
 CheckResult disk(const Facts& facts, Lang lang);
 
 } // namespace quellin::AwayChecks

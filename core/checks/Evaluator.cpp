@@ -24,7 +24,7 @@ std::vector<CheckResult> evaluate(const Facts& facts, Lang lang, Time now) {
     append(ReachabilityChecks::door(facts, lang));
 
     // Can you get back in after a restart?
-    for (auto& restart : restartChecks(facts, lang, now)) {
+    for (auto& restart : RestartChecks::all(facts, lang, now)) {
         results.push_back(std::move(restart));
     }
 
@@ -33,18 +33,6 @@ std::vector<CheckResult> evaluate(const Facts& facts, Lang lang, Time now) {
     append(AwayChecks::disk(facts, lang));
 
     return results;
-}
-
-CheckResult result(CheckID id, Level level, std::string title, std::string detail,
-                   std::optional<std::string> fix, std::optional<std::string> settingsURL) {
-    return CheckResult{id,
-                       groupOf(id),
-                       level,
-                       std::move(title),
-                       std::move(detail),
-                       std::move(fix),
-                       std::move(settingsURL),
-                       {}};
 }
 
 } // namespace quellin::Evaluator

@@ -1,7 +1,8 @@
 #include "core/checks/ReachabilityChecks.h"
 
 #include "core/base/TextLines.h"
-#include "core/checks/Evaluator.h"
+#include "core/checks/Checks.h"
+#include "core/model/SystemSettings.h"
 
 #include <string>
 #include <variant>
@@ -11,11 +12,7 @@ namespace quellin::ReachabilityChecks {
 
 namespace {
 
-using Evaluator::result;
-
-constexpr auto energySettings = "x-apple.systempreferences:com.apple.Battery-Settings.extension";
-constexpr auto networkSettings = "x-apple.systempreferences:com.apple.Network-Settings.extension";
-constexpr auto sharingSettings = "x-apple.systempreferences:com.apple.Sharing-Settings.extension";
+using Checks::result;
 
 // Tailscale's own warnings, each on a line of its own after the detail; nothing when there
 // are none.
@@ -147,7 +144,7 @@ CheckResult sleep(const Facts& facts, Lang lang) {
              "イがオフのときに自動でスリープさせない設定をオンにします。",
              "In System Settings > Energy (Battery > Options on a notebook), turn on \"Prevent "
              "automatic sleeping when the display is off\"."),
-        energySettings);
+        SystemSettings::energy);
 }
 
 std::optional<CheckResult> lid(const Facts& facts, Lang lang) {
@@ -188,7 +185,7 @@ CheckResult network(const Facts& facts, Lang lang) {
                        "With no network connection this Mac cannot be reached from outside."),
                   pick(lang, "Wi-Fi か LAN ケーブルの接続を確かめます。",
                        "Check the Wi-Fi or Ethernet connection."),
-                  networkSettings);
+                  SystemSettings::network);
 }
 
 CheckResult tailscale(const Facts& facts, Lang lang) {
@@ -218,7 +215,7 @@ CheckResult door(const Facts& facts, Lang lang) {
              "Screen Sharing and Remote Login are off, and no remote desktop host is running."),
         pick(lang, "システム設定の「一般」→「共有」で「画面共有」をオンにします。",
              "Turn on Screen Sharing in System Settings > General > Sharing."),
-        sharingSettings);
+        SystemSettings::sharing);
 }
 
 } // namespace quellin::ReachabilityChecks

@@ -1,36 +1,24 @@
 #include "core/checks/RestartChecks.h"
 
 #include "core/base/Product.h"
+#include "core/checks/Checks.h"
 #include "core/guide/Guide.h"
+#include "core/model/SystemSettings.h"
 #include "core/model/Text.h"
 #include "core/restart/KeyDeposit.h"
 #include "core/restart/SafeRestart.h"
 
 #include <algorithm>
 
-namespace quellin::Evaluator {
+namespace quellin::RestartChecks {
 
 namespace {
 
-const std::string usersAndGroupsSettings =
-    "x-apple.systempreferences:com.apple.Users-Groups-Settings.extension";
-const std::string energySettings = "x-apple.systempreferences:com.apple.Battery-Settings.extension";
-const std::string softwareUpdateSettings =
-    "x-apple.systempreferences:com.apple.Software-Update-Settings.extension";
+using Checks::result;
 
 // A menu command as the texts name it: its title with the ellipsis, quoted.
 std::string menuCommand(const std::string& title, Lang lang) {
     return Guide::quoted(title + "…", lang);
-}
-
-CheckResult result(CheckID id, Level level, std::string title, std::string detail) {
-    CheckResult r;
-    r.id = id;
-    r.group = groupOf(id);
-    r.level = level;
-    r.title = std::move(title);
-    r.detail = std::move(detail);
-    return r;
 }
 
 // Why a restart with FileVault on leaves the owner outside.
@@ -168,7 +156,7 @@ CheckResult rebootLogin(const Facts& facts, Lang lang, Time now) {
                      "が盗まれたときに中身を守れなくなる点には注意してください。",
                      "Set automatic login in System Settings > Users & Groups. Keep in mind that "
                      "this leaves the contents unprotected if the Mac is stolen.");
-        r.settingsURL = usersAndGroupsSettings;
+        r.settingsURL = SystemSettings::usersAndGroups;
         return r;
     }
     if (!facts.supportsSSHUnlock()) {
@@ -282,7 +270,7 @@ std::optional<CheckResult> powerRestart(const Facts& facts, Lang lang) {
             : pick(lang, "システム設定の「エネルギー」で「停電後に自動的に起動」をオンにします。",
                    "Turn on \"Start up automatically after a power failure\" in System Settings > "
                    "Energy.");
-    r.settingsURL = energySettings;
+    r.settingsURL = SystemSettings::energy;
     return r;
 }
 
@@ -296,7 +284,7 @@ CheckResult osUpdate(const Facts& facts, Lang lang) {
                         "設定が見つかりませんでした。システム設定の「ソフトウェアアップデート」で確"
                         "かめてください。",
                         "The setting was not found. Check System Settings > Software Update."));
-        r.settingsURL = softwareUpdateSettings;
+        r.settingsURL = SystemSettings::softwareUpdate;
         return r;
     }
     if (*facts.autoInstallOSUpdates) {
@@ -313,7 +301,7 @@ CheckResult osUpdate(const Facts& facts, Lang lang) {
                      "acOS アップデートのインストールをオフにします。",
                      "In System Settings > General > Software Update > Automatic Updates, turn off "
                      "\"Install macOS updates\".");
-        r.settingsURL = softwareUpdateSettings;
+        r.settingsURL = SystemSettings::softwareUpdate;
         return r;
     }
     return result(CheckID::osUpdate, Level::ok,
@@ -363,11 +351,11 @@ std::optional<CheckResult> updateWaiting(const Facts& facts, Lang lang) {
             "への大規模アップデートです。再起動の回数が多く、時間もかかります。",
             "\n\nThis is an upgrade to the next macOS. It restarts more often and takes longer.");
     }
-    r.settingsURL = softwareUpdateSettings;
+    r.settingsURL = SystemSettings::softwareUpdate;
     return r;
 }
 
-std::vector<CheckResult> restartChecks(const Facts& facts, Lang lang, Time now) {
+std::vector<CheckResult> all(const Facts& facts, Lang lang, Time now) {
     std::vector<CheckResult> results{rebootLogin(facts, lang, now)};
     for (auto check :
          {keyDeposit(facts, lang), backupRunning(facts, lang), powerRestart(facts, lang)}) {
@@ -382,4 +370,4 @@ std::vector<CheckResult> restartChecks(const Facts& facts, Lang lang, Time now) 
     return results;
 }
 
-} // namespace quellin::Evaluator
+} // namespace quellin::RestartChecks

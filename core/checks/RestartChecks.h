@@ -11,7 +11,7 @@
 /// The checks of the `restart` group: where an unattended restart leaves this Mac and what is
 /// about to cause one. Each reads only its own facts; a check that does not apply gives
 /// nothing.
-namespace quellin::Evaluator {
+namespace quellin::RestartChecks {
 
 /// Always present: what a restart leads to. With FileVault on a Mac that can be unlocked
 /// over SSH, the three preparation steps of the unlock guide (built without an identity,
@@ -35,6 +35,6 @@ std::optional<CheckResult> updateWaiting(const Facts& facts, Lang lang);
 
 /// The present restart checks in their fixed order: rebootLogin, keyDeposit, backupRunning,
 /// powerRestart, osUpdate, updateWaiting.
-std::vector<CheckResult> restartChecks(const Facts& facts, Lang lang, Time now);
+std::vector<CheckResult> all(const Facts& facts, Lang lang, Time now);
 
-} // namespace quellin::Evaluator
+} // namespace quellin::RestartChecks

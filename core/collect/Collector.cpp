@@ -118,6 +118,7 @@ Collector::Collection Collector::snapshot() const {
     facts.osMinor = version.minor;
 
     readSharing(user, facts);
+    readFileVaultUnlock(user, facts);
 
     if (const auto processes = run(psPath, {"-axo", "comm"}, localToolSeconds)) {
         facts.remoteApps = ProcessListParser::remoteApps(processes->output);
@@ -248,13 +249,11 @@ void Collector::readSharing(const std::string& user, Facts& facts) const {
                 localToolSeconds)) {
         facts.sshAllowsUser = SSHAccessParser::allowsUser(member->status, member->output);
     }
+}
+
+void Collector::readFileVaultUnlock(const std::string& user, Facts& facts) const {
     if (const auto authRestart = run(fdesetupPath, {"supportsauthrestart"}, localToolSeconds)) {
-        const auto answer = asciiLowercased(fullyTrimmed(authRestart->output));
-        if (answer == "true") {
-            facts.authRestartSupported = true;
-        } else if (answer == "false") {
-            facts.authRestartSupported = false;
-        }
+        facts.authRestartSupported = FileVaultParser::supportsAuthRestart(authRestart->output);
     }
     // Only a FileVault volume needs a secure token to unlock, and sysadminctl is slow.
     if (facts.fileVaultOn == true) {

@@ -109,7 +109,11 @@ class Collector {
                        const std::vector<InterfaceAddress>& addresses, Facts& facts) const;
     std::optional<RelayPath> relayPath(const std::string& command, const std::string& address,
                                        const HomeNetworks& home) const;
+    /// Screen Sharing, Remote Login and whether SSH accepts `user`.
     void readSharing(const std::string& user, Facts& facts) const;
+    /// What getting past the FileVault screen needs: an authenticated restart, and (with
+    /// FileVault on) a secure token for `user`. Reads `facts.fileVaultOn`.
+    void readFileVaultUnlock(const std::string& user, Facts& facts) const;
     std::optional<std::int64_t> diskFreeBytes() const;
     std::optional<Time> bootedAt() const;
     std::optional<std::vector<PendingUpdate>> pendingUpdates() const;

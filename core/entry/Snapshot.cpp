@@ -2,9 +2,8 @@
 
 #include "core/checks/Evaluator.h"
 #include "core/collect/Collector.h"
+#include "core/entry/LiveCheck.h"
 #include "core/guide/Guide.h"
-#include "core/platform/System.h"
-#include "core/settings/PreferenceStore.h"
 #include "core/settings/Preferences.h"
 
 #include <chrono>
@@ -47,9 +46,7 @@ Snapshot snapshot(const System& system, const Preferences& preferences, Collecto
 }
 
 Snapshot snapshot(Lang lang, Time now) {
-    const auto system = makeSystem();
-    FilePreferenceStore store(FilePreferenceStore::defaultPath());
-    return snapshot(*system, Preferences(store), CollectorCaches::shared(), lang, now);
+    return LiveCheck().snapshot(lang, now);
 }
 
 Report runChecks(Lang lang, Time now) {

@@ -43,7 +43,7 @@ Snapshot snapshot(const System& system, const Preferences& preferences, Collecto
                   Lang lang, Time now);
 
 /// One check of this machine (or of the simulated Mac QUELLIN_SYSTEM_ROOT names) with the
-/// user's stored preferences and the process-wide caches.
+/// user's stored preferences and the process-wide caches: `LiveCheck().snapshot(lang, now)`.
 Snapshot snapshot(Lang lang, Time now);
 
 /// The report of `snapshot(lang, now)`.

@@ -1,6 +1,7 @@
 #include "core/guide/Guide.h"
 #include "core/guide/GuideSteps.h"
 #include "core/guide/LockoutCard.h"
+#include "core/model/SystemSettings.h"
 
 namespace quellin::Guide {
 
@@ -44,7 +45,7 @@ GuideNote afterUnlockNote(const Facts& facts, const std::optional<LocalIdentity>
     }
 
     // No sure way to the screen: offer the switch that gives one.
-    note.settingsURL = std::string(sharingSettingsURL);
+    note.settingsURL = SystemSettings::sharing;
     note.settingsLabel = sharingSettingsLabel(lang);
     const std::string remoteApps = listed(facts.remoteApps, lang);
     if (!remoteApps.empty()) {

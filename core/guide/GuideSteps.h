@@ -18,10 +18,8 @@ inline GuideInstruction instruction(std::string text) {
     return GuideInstruction{std::move(text), std::nullopt};
 }
 
-/// The Sharing pane of System Settings, opened by the remote-login step and by the note on
-/// getting to the desktop after unlocking.
-inline constexpr std::string_view sharingSettingsURL =
-    "x-apple.systempreferences:com.apple.Sharing-Settings.extension";
+/// The label of the button that opens the Sharing pane, shown by the remote-login step and by
+/// the note on getting to the desktop after unlocking.
 std::string sharingSettingsLabel(Lang lang);
 
 /// Remote Login (SSH) is on and accepts this user, who can unlock the disk.

@@ -1,5 +1,6 @@
 #include "core/guide/Guide.h"
 #include "core/guide/GuideSteps.h"
+#include "core/model/SystemSettings.h"
 #include "core/model/Text.h"
 
 namespace quellin::Guide {
@@ -7,7 +8,7 @@ namespace quellin::Guide {
 namespace {
 
 void openNetworkSettings(GuideStep& step, Lang lang) {
-    step.settingsURL = "x-apple.systempreferences:com.apple.Network-Settings.extension";
+    step.settingsURL = SystemSettings::network;
     step.settingsLabel = pick(lang, "ネットワークの設定を開く", "Open Network Settings");
 }
 

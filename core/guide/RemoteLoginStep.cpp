@@ -1,13 +1,14 @@
 #include "core/base/Product.h"
 #include "core/guide/Guide.h"
 #include "core/guide/GuideSteps.h"
+#include "core/model/SystemSettings.h"
 
 namespace quellin::Guide {
 
 namespace {
 
 void openSharingSettings(GuideStep& step, Lang lang) {
-    step.settingsURL = std::string(sharingSettingsURL);
+    step.settingsURL = SystemSettings::sharing;
     step.settingsLabel = sharingSettingsLabel(lang);
 }
 

@@ -1,8 +1,8 @@
 #include "core/model/Facts.h"
 
+#include "core/base/EnumText.h"
 #include "core/base/JsonCoding.h"
-#include "core/parsers/ProcessListParser.h"
-#include "core/restart/KeyDeposit.h"
+#include "core/model/RemoteDesktopHosts.h"
 
 #include <charconv>
 
@@ -27,12 +27,8 @@ std::string_view rawValue(RelayPath path) {
 }
 
 std::optional<RelayPath> parseRelayPath(std::string_view raw) {
-    for (const auto path : {RelayPath::local, RelayPath::elsewhere, RelayPath::unconfirmed}) {
-        if (rawValue(path) == raw) {
-            return path;
-        }
-    }
-    return std::nullopt;
+    return enumFromText(raw,
+                        std::array{RelayPath::local, RelayPath::elsewhere, RelayPath::unconfirmed});
 }
 
 bool PendingUpdate::isMajorUpgrade(int osMajor) const {
@@ -73,8 +69,13 @@ bool Facts::cardOutdated() const {
     return notedCardAddress && localAddress && *notedCardAddress != *localAddress;
 }
 
+bool Facts::keyLeftAfterBoot(const std::optional<Time>& depositedAt,
+                             const std::optional<Time>& bootedAt) {
+    return depositedAt && bootedAt && *depositedAt > *bootedAt;
+}
+
 bool Facts::keyHeld() const {
-    return fileVaultOn.value_or(false) && KeyDeposit::isHeld(keyDepositedAt, bootedAt);
+    return fileVaultOn.value_or(false) && keyLeftAfterBoot(keyDepositedAt, bootedAt);
 }
 
 std::vector<PendingUpdate> Facts::restartUpdates() const {
@@ -91,7 +92,7 @@ std::vector<PendingUpdate> Facts::restartUpdates() const {
 
 std::vector<std::string> Facts::loginScreenApps() const {
     std::vector<std::string> names;
-    const auto& table = ProcessListParser::reachesLoginScreen();
+    const auto& table = RemoteDesktopHosts::reachingLoginScreen();
     for (const auto& app : remoteApps) {
         if (const auto found = table.find(app); found != table.end()) {
             names.push_back(found->second);
@@ -139,11 +140,7 @@ void to_json(nlohmann::json& json, RelayPath path) {
 }
 
 void from_json(const nlohmann::json& json, RelayPath& path) {
-    const auto value = parseRelayPath(json.get<std::string>());
-    if (!value) {
-        throw coding::DecodingError("unknown relay path");
-    }
-    path = *value;
+    path = coding::enumValue(json, parseRelayPath, "relay path");
 }
 
 } // namespace quellin

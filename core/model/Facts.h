@@ -125,7 +125,12 @@ struct Facts {
     bool supportsSSHUnlock() const;
     /// The address on the kept card differs from the current one (both known).
     bool cardOutdated() const;
-    /// FileVault is on and a key left from the menu has not been used by a restart yet.
+    /// A key left after the last start-up still waits for the next restart: true exactly when
+    /// both times are known and `depositedAt` is strictly later than `bootedAt`.
+    static bool keyLeftAfterBoot(const std::optional<Time>& depositedAt,
+                                 const std::optional<Time>& bootedAt);
+    /// FileVault is on and a key left from the menu has not been used by a restart yet
+    /// (`keyLeftAfterBoot` of `keyDepositedAt` and `bootedAt`).
     bool keyHeld() const;
     /// The pending updates that restart the Mac, in their order.
     std::vector<PendingUpdate> restartUpdates() const;

@@ -1,5 +1,6 @@
 #include "core/model/Report.h"
 
+#include "core/base/EnumText.h"
 #include "core/base/JsonCoding.h"
 
 #include <algorithm>
@@ -64,30 +65,16 @@ std::string_view rawValue(CheckID id) {
     return "sleep";
 }
 
-namespace {
-
-template <typename Enum, std::size_t N>
-std::optional<Enum> parseAmong(const std::array<Enum, N>& cases, std::string_view raw) {
-    for (const Enum value : cases) {
-        if (rawValue(value) == raw) {
-            return value;
-        }
-    }
-    return std::nullopt;
-}
-
-} // namespace
-
 std::optional<Level> parseLevel(std::string_view raw) {
-    return parseAmong(std::array{Level::ok, Level::info, Level::warn, Level::fail}, raw);
+    return enumFromText(raw, std::array{Level::ok, Level::info, Level::warn, Level::fail});
 }
 
 std::optional<CheckGroup> parseCheckGroup(std::string_view raw) {
-    return parseAmong(allCheckGroups, raw);
+    return enumFromText(raw, allCheckGroups);
 }
 
 std::optional<CheckID> parseCheckID(std::string_view raw) {
-    return parseAmong(allCheckIDs, raw);
+    return enumFromText(raw, allCheckIDs);
 }
 
 CheckGroup groupOf(CheckID id) {

@@ -1,5 +1,6 @@
 #include "core/model/UnlockGuide.h"
 
+#include "core/base/EnumText.h"
 #include "core/base/JsonCoding.h"
 
 #include <algorithm>
@@ -23,14 +24,9 @@ std::string_view rawValue(GuideSituation situation) {
 }
 
 std::optional<GuideSituation> parseGuideSituation(std::string_view raw) {
-    for (const auto situation :
-         {GuideSituation::unknown, GuideSituation::comesBack, GuideSituation::loginWindow,
-          GuideSituation::cannotUnlock, GuideSituation::sshUnlock}) {
-        if (rawValue(situation) == raw) {
-            return situation;
-        }
-    }
-    return std::nullopt;
+    return enumFromText(raw, std::array{GuideSituation::unknown, GuideSituation::comesBack,
+                                        GuideSituation::loginWindow, GuideSituation::cannotUnlock,
+                                        GuideSituation::sshUnlock});
 }
 
 std::string_view rawValue(GuideStep::Kind kind) {
@@ -46,13 +42,8 @@ std::string_view rawValue(GuideStep::Kind kind) {
 }
 
 std::optional<GuideStep::Kind> parseGuideStepKind(std::string_view raw) {
-    for (const auto kind :
-         {GuideStep::Kind::remoteLogin, GuideStep::Kind::network, GuideStep::Kind::relay}) {
-        if (rawValue(kind) == raw) {
-            return kind;
-        }
-    }
-    return std::nullopt;
+    return enumFromText(raw, std::array{GuideStep::Kind::remoteLogin, GuideStep::Kind::network,
+                                        GuideStep::Kind::relay});
 }
 
 CheckStep GuideStep::checkStep() const {
@@ -73,11 +64,7 @@ void to_json(nlohmann::json& json, GuideSituation value) {
 }
 
 void from_json(const nlohmann::json& json, GuideSituation& value) {
-    const auto parsed = parseGuideSituation(json.get<std::string>());
-    if (!parsed) {
-        throw coding::DecodingError("unknown guide situation");
-    }
-    value = *parsed;
+    value = coding::enumValue(json, parseGuideSituation, "guide situation");
 }
 
 void to_json(nlohmann::json& json, GuideStep::Kind value) {
@@ -85,11 +72,7 @@ void to_json(nlohmann::json& json, GuideStep::Kind value) {
 }
 
 void from_json(const nlohmann::json& json, GuideStep::Kind& value) {
-    const auto parsed = parseGuideStepKind(json.get<std::string>());
-    if (!parsed) {
-        throw coding::DecodingError("unknown guide step kind");
-    }
-    value = *parsed;
+    value = coding::enumValue(json, parseGuideStepKind, "guide step kind");
 }
 
 void to_json(nlohmann::json& json, const GuideInstruction& value) {

@@ -1,12 +1,19 @@
 #include "core/parsers/FileVaultParser.h"
 
+#include "core/base/TextLines.h"
+
 namespace quellin::FileVaultParser {
 
 std::optional<bool> isOn(std::string_view output) {
-    if (output.find("FileVault is On") != std::string_view::npos) {
+    return saysWhich(output, "FileVault is On", "FileVault is Off");
+}
+
+std::optional<bool> supportsAuthRestart(std::string_view output) {
+    const auto answer = asciiLowercased(fullyTrimmed(output));
+    if (answer == "true") {
         return true;
     }
-    if (output.find("FileVault is Off") != std::string_view::npos) {
+    if (answer == "false") {
         return false;
     }
     return std::nullopt;

@@ -1,32 +1,11 @@
 #include "core/parsers/ProcessListParser.h"
 
 #include "core/base/TextLines.h"
+#include "core/model/RemoteDesktopHosts.h"
 
 #include <set>
 
 namespace quellin::ProcessListParser {
-
-const std::map<std::string, std::string, std::less<>>& remoteDesktopHosts() {
-    static const std::map<std::string, std::string, std::less<>> table{
-        {"JumpConnect", "Jump Desktop Connect"},
-        {"remoting_me2me_host", "Chrome Remote Desktop"},
-        {"parsecd", "Parsec"},
-        {"RustDesk", "RustDesk"},
-        {"AnyDesk", "AnyDesk"},
-        {"TeamViewer_Service", "TeamViewer"},
-        {"Splashtop Streamer", "Splashtop"},
-        {"SRStreamer", "Splashtop"},
-        {"Screens Connect", "Screens Connect"},
-    };
-    return table;
-}
-
-const std::map<std::string, std::string, std::less<>>& reachesLoginScreen() {
-    static const std::map<std::string, std::string, std::less<>> table{
-        {"Jump Desktop Connect", "Jump Desktop"},
-    };
-    return table;
-}
 
 std::string_view processName(std::string_view line) {
     const auto trimmed = whitespaceTrimmed(line);
@@ -42,7 +21,7 @@ std::string_view processName(std::string_view line) {
 
 std::vector<std::string> remoteApps(std::string_view psOutput) {
     std::set<std::string> names;
-    const auto& hosts = remoteDesktopHosts();
+    const auto& hosts = RemoteDesktopHosts::byProcessName();
     for (const auto line : lines(psOutput)) {
         if (const auto found = hosts.find(processName(line)); found != hosts.end()) {
             names.insert(found->second);

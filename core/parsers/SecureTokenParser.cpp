@@ -1,15 +1,11 @@
 #include "core/parsers/SecureTokenParser.h"
 
+#include "core/base/TextLines.h"
+
 namespace quellin::SecureTokenParser {
 
 std::optional<bool> isEnabled(std::string_view output) {
-    if (output.find("Secure token is ENABLED") != std::string_view::npos) {
-        return true;
-    }
-    if (output.find("Secure token is DISABLED") != std::string_view::npos) {
-        return false;
-    }
-    return std::nullopt;
+    return saysWhich(output, "Secure token is ENABLED", "Secure token is DISABLED");
 }
 
 } // namespace quellin::SecureTokenParser

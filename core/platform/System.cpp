@@ -1,5 +1,6 @@
 #include "core/platform/System.h"
 
+#include "core/base/EnumText.h"
 #include "core/platform/HostSystem.h"
 #include "core/platform/SimulatedSystem.h"
 
@@ -8,16 +9,6 @@
 #include <cstdlib>
 
 namespace quellin {
-
-namespace {
-constexpr std::array<std::pair<InterfaceType, std::string_view>, 5> interfaceTypeNames{{
-    {InterfaceType::wiredEthernet, "wiredEthernet"},
-    {InterfaceType::wifi, "wifi"},
-    {InterfaceType::cellular, "cellular"},
-    {InterfaceType::loopback, "loopback"},
-    {InterfaceType::other, "other"},
-}};
-} // namespace
 
 std::string_view rawValue(InterfaceType type) {
     switch (type) {
@@ -36,12 +27,9 @@ std::string_view rawValue(InterfaceType type) {
 }
 
 std::optional<InterfaceType> parseInterfaceType(std::string_view raw) {
-    for (const auto& [type, name] : interfaceTypeNames) {
-        if (name == raw) {
-            return type;
-        }
-    }
-    return std::nullopt;
+    return enumFromText(raw, std::array{InterfaceType::wiredEthernet, InterfaceType::wifi,
+                                        InterfaceType::cellular, InterfaceType::loopback,
+                                        InterfaceType::other});
 }
 
 namespace {

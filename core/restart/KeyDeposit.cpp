@@ -3,6 +3,8 @@
 #include "core/base/Product.h"
 #include "core/base/ShellQuote.h"
 #include "core/base/TextLines.h"
+#include "core/model/Facts.h"
+#include "core/model/PreferenceKeys.h"
 #include "core/restart/TimeMachineGuard.h"
 
 #include <vector>
@@ -16,7 +18,7 @@ std::string menuTitle(Lang lang) {
 }
 
 bool isHeld(const std::optional<Time>& depositedAt, const std::optional<Time>& bootedAt) {
-    return depositedAt && bootedAt && *depositedAt > *bootedAt;
+    return Facts::keyLeftAfterBoot(depositedAt, bootedAt);
 }
 
 std::string headline(Availability availability, Lang lang) {
@@ -106,7 +108,7 @@ std::string script(Lang lang) {
         "if [[ $result -eq 0 ]]; then",
         // The time is recorded only once the key is really left.
         "    /usr/bin/defaults write " + std::string(Product::identifier) + " " +
-            std::string(preferenceKey) + " -int \"$(/bin/date +%s)\"",
+            std::string(PreferenceKeys::keyDepositedAt) + " -int \"$(/bin/date +%s)\"",
         "    " + printLine(pick(lang,
                                 "鍵を預けました。次の再起動の1回だけ、鍵のかかった画面を自動で"
                                 "通ります。",

@@ -16,15 +16,11 @@ namespace quellin::KeyDeposit {
 /// What "Copy Command" copies and the explanation shows.
 inline constexpr std::string_view command = "sudo fdesetup authrestart -delayminutes -1";
 
-/// The defaults key, in the product's own domain, where the script records when the key was
-/// left: whole seconds since 1970, as an integer.
-inline constexpr std::string_view preferenceKey = "keyDepositedAt";
-
 /// The menu item's title.
 std::string menuTitle(Lang lang);
 
-/// A key left after the last start-up still waits for the next restart: true exactly when
-/// both times are known and `depositedAt` is strictly later than `bootedAt`.
+/// A key left after the last start-up still waits for the next restart
+/// (`Facts::keyLeftAfterBoot`).
 bool isHeld(const std::optional<Time>& depositedAt, const std::optional<Time>& bootedAt);
 
 /// The confirmation dialog's message text; the safe restart's for every availability but
@@ -38,7 +34,7 @@ std::string explanation(SafeRestart::Availability availability,
 
 /// The complete zsh script Terminal runs: 45 lines, the last one empty. It stops a running
 /// backup first (or gives up with status 1), leaves the key, and only when that succeeded
-/// records the time under `preferenceKey`. It exits with the command's status.
+/// records the time under `PreferenceKeys::keyDepositedAt`. It exits with the command's status.
 std::string script(Lang lang);
 
 } // namespace quellin::KeyDeposit

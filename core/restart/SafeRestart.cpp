@@ -1,5 +1,6 @@
 #include "core/restart/SafeRestart.h"
 
+#include "core/base/EnumText.h"
 #include "core/base/JsonCoding.h"
 #include "core/base/Product.h"
 #include "core/base/ShellQuote.h"
@@ -25,13 +26,8 @@ std::string_view rawValue(Availability availability) {
 }
 
 std::optional<Availability> parseAvailability(std::string_view raw) {
-    for (const auto availability : {Availability::available, Availability::notNeeded,
-                                    Availability::unsupported, Availability::unknown}) {
-        if (rawValue(availability) == raw) {
-            return availability;
-        }
-    }
-    return std::nullopt;
+    return enumFromText(raw, std::array{Availability::available, Availability::notNeeded,
+                                        Availability::unsupported, Availability::unknown});
 }
 
 void to_json(nlohmann::json& json, Availability value) {
@@ -39,15 +35,7 @@ void to_json(nlohmann::json& json, Availability value) {
 }
 
 void from_json(const nlohmann::json& json, Availability& value) {
-    if (!json.is_string()) {
-        throw coding::DecodingError("expected an availability text");
-    }
-    const auto raw = json.get<std::string>();
-    const auto parsed = parseAvailability(raw);
-    if (!parsed) {
-        throw coding::DecodingError("unknown availability: " + raw);
-    }
-    value = *parsed;
+    value = coding::enumValue(json, parseAvailability, "availability");
 }
 
 Availability availability(const Facts& facts) {

@@ -1,5 +1,7 @@
 #include "core/restart/TimeMachineGuard.h"
 
+#include "core/base/TextLines.h"
+
 namespace quellin::TimeMachineGuard {
 
 namespace {
@@ -14,13 +16,7 @@ constexpr std::string_view backupRuns =
 } // namespace
 
 std::optional<bool> isRunning(std::string_view output) {
-    if (output.find("Running = 1") != std::string_view::npos) {
-        return true;
-    }
-    if (output.find("Running = 0") != std::string_view::npos) {
-        return false;
-    }
-    return std::nullopt;
+    return saysWhich(output, "Running = 1", "Running = 0");
 }
 
 std::string note(Lang lang) {

@@ -1,5 +1,6 @@
 #include "core/settings/InstallPlace.h"
 
+#include "core/base/EnumText.h"
 #include "core/base/Product.h"
 
 namespace quellin {
@@ -17,13 +18,8 @@ std::string_view rawValue(InstallPlace place) {
 }
 
 std::optional<InstallPlace> parseInstallPlace(std::string_view raw) {
-    for (const auto place :
-         {InstallPlace::applications, InstallPlace::translocated, InstallPlace::elsewhere}) {
-        if (rawValue(place) == raw) {
-            return place;
-        }
-    }
-    return std::nullopt;
+    return enumFromText(raw, std::array{InstallPlace::applications, InstallPlace::translocated,
+                                        InstallPlace::elsewhere});
 }
 
 namespace InstallPlaces {

@@ -1,12 +1,12 @@
 #include "core/settings/Preferences.h"
 
-#include "core/base/Product.h"
+#include "core/model/PreferenceKeys.h"
 
 #include <algorithm>
 
 namespace quellin {
 
-static_assert(Preferences::domain == Product::identifier);
+namespace Key = PreferenceKeys;
 
 namespace {
 
@@ -69,31 +69,31 @@ bool Preferences::setCheckIDs(std::string_view key, const CheckIDSet& value) {
 }
 
 bool Preferences::otherWayIn() const {
-    return flag("otherWayIn");
+    return flag(Key::otherWayIn);
 }
 
 bool Preferences::setOtherWayIn(bool value) {
-    return m_store.setValue("otherWayIn", PlistValue{value});
+    return m_store.setValue(Key::otherWayIn, PlistValue{value});
 }
 
 std::optional<std::string> Preferences::cardAddress() const {
-    return text("cardAddress");
+    return text(Key::cardAddress);
 }
 
 bool Preferences::setCardAddress(const std::optional<std::string>& value) {
-    return m_store.setValue("cardAddress", textValue(value));
+    return m_store.setValue(Key::cardAddress, textValue(value));
 }
 
 std::optional<Time> Preferences::rehearsedAt() const {
-    return date("rehearsedAt");
+    return date(Key::rehearsedAt);
 }
 
 bool Preferences::setRehearsedAt(const std::optional<Time>& value) {
-    return m_store.setValue("rehearsedAt", dateValue(value));
+    return m_store.setValue(Key::rehearsedAt, dateValue(value));
 }
 
 std::optional<Time> Preferences::keyDepositedAt() const {
-    const auto value = m_store.value("keyDepositedAt");
+    const auto value = m_store.value(Key::keyDepositedAt);
     if (!value) {
         return std::nullopt;
     }
@@ -108,33 +108,33 @@ std::optional<Time> Preferences::keyDepositedAt() const {
 }
 
 bool Preferences::notifyProblems() const {
-    return flag("notifyProblems");
+    return flag(Key::notifyProblems);
 }
 
 bool Preferences::setNotifyProblems(bool value) {
-    return m_store.setValue("notifyProblems", PlistValue{value});
+    return m_store.setValue(Key::notifyProblems, PlistValue{value});
 }
 
 std::optional<std::string> Preferences::announcedUpdate() const {
-    return text("announcedUpdate");
+    return text(Key::announcedUpdate);
 }
 
 bool Preferences::setAnnouncedUpdate(const std::optional<std::string>& value) {
-    return m_store.setValue("announcedUpdate", textValue(value));
+    return m_store.setValue(Key::announcedUpdate, textValue(value));
 }
 
 bool Preferences::restartTailscale() const {
-    return flag("restartTailscale");
+    return flag(Key::restartTailscale);
 }
 
 bool Preferences::setRestartTailscale(bool value) {
-    return m_store.setValue("restartTailscale", PlistValue{value});
+    return m_store.setValue(Key::restartTailscale, PlistValue{value});
 }
 
 std::optional<Preferences::TailscaleRecoveryRecord> Preferences::lastTailscaleRecovery() const {
-    const auto name = text("lastTailscaleRecoveryAction");
+    const auto name = text(Key::lastTailscaleRecoveryAction);
     const auto action = name ? TailscaleRecovery::parseAction(*name) : std::nullopt;
-    const auto at = date("lastTailscaleRecoveryAt");
+    const auto at = date(Key::lastTailscaleRecoveryAt);
     if (!action || !at) {
         return std::nullopt;
     }
@@ -143,29 +143,29 @@ std::optional<Preferences::TailscaleRecoveryRecord> Preferences::lastTailscaleRe
 
 bool Preferences::setLastTailscaleRecovery(const std::optional<TailscaleRecoveryRecord>& value) {
     if (!value) {
-        const bool actionRemoved = m_store.setValue("lastTailscaleRecoveryAction", std::nullopt);
-        return m_store.setValue("lastTailscaleRecoveryAt", std::nullopt) && actionRemoved;
+        const bool actionRemoved = m_store.setValue(Key::lastTailscaleRecoveryAction, std::nullopt);
+        return m_store.setValue(Key::lastTailscaleRecoveryAt, std::nullopt) && actionRemoved;
     }
     const bool actionStored =
-        m_store.setValue("lastTailscaleRecoveryAction",
+        m_store.setValue(Key::lastTailscaleRecoveryAction,
                          PlistValue{std::string(TailscaleRecovery::rawValue(value->action))});
-    return m_store.setValue("lastTailscaleRecoveryAt", PlistValue{value->at}) && actionStored;
+    return m_store.setValue(Key::lastTailscaleRecoveryAt, PlistValue{value->at}) && actionStored;
 }
 
 CheckIDSet Preferences::announcedProblems() const {
-    return checkIDs("announcedProblems");
+    return checkIDs(Key::announcedProblems);
 }
 
 bool Preferences::setAnnouncedProblems(const CheckIDSet& value) {
-    return setCheckIDs("announcedProblems", value);
+    return setCheckIDs(Key::announcedProblems, value);
 }
 
 CheckIDSet Preferences::acceptedWarnings() const {
-    return checkIDs("acceptedWarnings");
+    return checkIDs(Key::acceptedWarnings);
 }
 
 bool Preferences::setAcceptedWarnings(const CheckIDSet& value) {
-    return setCheckIDs("acceptedWarnings", value);
+    return setCheckIDs(Key::acceptedWarnings, value);
 }
 
 } // namespace quellin

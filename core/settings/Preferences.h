@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/alerts/TailscaleRecovery.h"
+#include "core/base/Product.h"
 #include "core/base/Time.h"
 #include "core/model/Report.h"
 #include "core/settings/PreferenceStore.h"
@@ -16,7 +17,7 @@ namespace quellin {
 class Preferences {
   public:
     /// The store's domain, also the product's identifier.
-    static constexpr std::string_view domain = "com.doravik.check";
+    static constexpr std::string_view domain = Product::identifier;
 
     /// The last successful Tailscale recovery.
     struct TailscaleRecoveryRecord {

@@ -97,14 +97,12 @@ TEST_F(CollectorTest, FileVaultOffSkipsTheSecureTokenRun) {
     }
 }
 
-TEST_F(CollectorTest, AuthenticatedRestartAnswerIsTrimmedAndLowerCased) {
+TEST_F(CollectorTest, AuthenticatedRestartAnswerReachesTheFacts) {
+    // How the answer is read is FileVaultParser's; here it only has to arrive.
     const std::vector<std::pair<std::optional<std::string>, std::optional<bool>>> cases{
         {"true\n", true},
-        {"  TRUE \r\n", true},
         {"false\n", false},
-        {"\tFalse", false},
         {"true false\n", std::nullopt},
-        {"", std::nullopt},
         {std::nullopt, std::nullopt},
     };
     for (const auto& [output, expected] : cases) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
 #include <gtest/gtest.h>
 #include <optional>
 #include <set>
@@ -48,12 +47,6 @@ const CheckResult* find(const std::vector<CheckResult>& results, CheckID id) {
 }
 
 } // namespace
-
-TEST(Evaluator, Thresholds) {
-    EXPECT_EQ(Evaluator::keyExpiryWarningDays, 14);
-    // Decimal gigabytes, not 10 × 2^30.
-    EXPECT_EQ(Evaluator::lowDiskBytes, std::int64_t{10'000'000'000});
-}
 
 TEST(Evaluator, OrderAndPresenceOnDesktopAndNotebook) {
     struct Case {
@@ -185,22 +178,5 @@ TEST(Evaluator, LanguageAndTimeReachTheChecks) {
         EXPECT_EQ(sleep->title, c.sleepTitle);
         EXPECT_EQ(key->title, c.keyTitle);
         EXPECT_EQ(key->level, c.keyLevel);
-    }
-}
-
-TEST(Evaluator, ResultTakesTheGroupFromTheCheck) {
-    struct Case {
-        CheckID id;
-        CheckGroup group;
-    };
-    for (const auto& c : std::vector<Case>{{CheckID::sleep, CheckGroup::now},
-                                           {CheckID::door, CheckGroup::now},
-                                           {CheckID::rebootLogin, CheckGroup::restart},
-                                           {CheckID::tailscaleKey, CheckGroup::away},
-                                           {CheckID::disk, CheckGroup::away}}) {
-        SCOPED_TRACE(rawValue(c.id));
-        const auto made = Evaluator::result(c.id, Level::warn, "title", "detail", "fix", "url");
-        EXPECT_EQ(made,
-                  (CheckResult{c.id, c.group, Level::warn, "title", "detail", "fix", "url", {}}));
     }
 }

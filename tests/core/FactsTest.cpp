@@ -1,5 +1,7 @@
 #include "core/model/Facts.h"
 
+#include "core/base/JsonCoding.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -126,7 +128,10 @@ TEST(FactsCoding, IdentityAndUpdateUseTheirKeysAndLeaveAbsentOut) {
     EXPECT_EQ(updateJson.get<PendingUpdate>(), update);
 
     EXPECT_EQ(nlohmann::json(RelayPath::elsewhere).dump(), R"("elsewhere")");
-    EXPECT_ANY_THROW((void)nlohmann::json("nearby").get<RelayPath>());
+    EXPECT_THROW((void)nlohmann::json("nearby").get<RelayPath>(), coding::DecodingError);
+    EXPECT_THROW((void)nlohmann::json(1).get<RelayPath>(), coding::DecodingError);
+    EXPECT_THROW((void)nlohmann::json::parse(R"({"userName":3})").get<LocalIdentity>(),
+                 coding::DecodingError);
 }
 
 TEST(TailscaleState, ComparesPayloadsFieldByField) {

@@ -29,3 +29,26 @@ TEST(FileVaultParser, ReadsOnOffOrNothing) {
         EXPECT_EQ(FileVaultParser::isOn(c.output), c.expected);
     }
 }
+
+TEST(FileVaultParser, AuthenticatedRestartAnswerIsOneWordInAnyCase) {
+    struct Case {
+        std::string name;
+        std::string output;
+        std::optional<bool> expected;
+    };
+    const std::vector<Case> cases{
+        {"true", "true\n", true},
+        {"false", "false\n", false},
+        {"upper case among blanks", "  TRUE \r\n", true},
+        {"mixed case after a tab", "\tFalse", false},
+        {"two words", "true false\n", std::nullopt},
+        {"a word around the answer", "supported: true\n", std::nullopt},
+        {"yes is not true", "yes\n", std::nullopt},
+        {"error text", "Error: this command requires root.\n", std::nullopt},
+        {"empty", "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FileVaultParser::supportsAuthRestart(c.output), c.expected);
+    }
+}

@@ -11,22 +11,31 @@ namespace {
 using Strings = std::vector<std::string>;
 }
 
-TEST(ProcessListParser, TablesHoldExactlyTheirRows) {
-    const std::map<std::string, std::string, std::less<>> hosts{
-        {"JumpConnect", "Jump Desktop Connect"},
-        {"remoting_me2me_host", "Chrome Remote Desktop"},
-        {"parsecd", "Parsec"},
-        {"RustDesk", "RustDesk"},
-        {"AnyDesk", "AnyDesk"},
-        {"TeamViewer_Service", "TeamViewer"},
-        {"Splashtop Streamer", "Splashtop"},
-        {"SRStreamer", "Splashtop"},
-        {"Screens Connect", "Screens Connect"},
+TEST(ProcessListParser, EachRemoteDesktopHostIsFoundByItsProcess) {
+    struct Case {
+        std::string_view process; ///< as `ps -axo comm` lists it
+        std::string_view app;
     };
-    EXPECT_EQ(ProcessListParser::remoteDesktopHosts(), hosts);
-    const std::map<std::string, std::string, std::less<>> login{
-        {"Jump Desktop Connect", "Jump Desktop"}};
-    EXPECT_EQ(ProcessListParser::reachesLoginScreen(), login);
+    const std::vector<Case> cases{
+        {"/Applications/Jump Desktop Connect.app/Contents/MacOS/JumpConnect",
+         "Jump Desktop Connect"},
+        {"/Library/PrivilegedHelperTools/ChromeRemoteDesktopHost.app/Contents/MacOS/"
+         "remoting_me2me_host",
+         "Chrome Remote Desktop"},
+        {"/Applications/Parsec.app/Contents/MacOS/parsecd", "Parsec"},
+        {"/Applications/RustDesk.app/Contents/MacOS/RustDesk", "RustDesk"},
+        {"/Applications/AnyDesk.app/Contents/MacOS/AnyDesk", "AnyDesk"},
+        {"/Applications/TeamViewer.app/Contents/MacOS/TeamViewer_Service", "TeamViewer"},
+        {"/Applications/Splashtop Streamer.app/Contents/MacOS/Splashtop Streamer", "Splashtop"},
+        {"/Applications/Splashtop Streamer.app/Contents/Resources/SRStreamer", "Splashtop"},
+        {"/Applications/Screens Connect.app/Contents/MacOS/Screens Connect", "Screens Connect"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.process);
+        const std::string output =
+            "COMM\n/sbin/launchd\n" + std::string(c.process) + "\n/usr/sbin/sshd\n";
+        EXPECT_EQ(ProcessListParser::remoteApps(output), Strings{std::string(c.app)});
+    }
 }
 
 TEST(ProcessListParser, ProcessNameIsTheLastPathPiece) {

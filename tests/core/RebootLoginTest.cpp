@@ -132,7 +132,7 @@ TEST(RebootLogin, OutcomesWithoutSSHUnlockInBothLanguages) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        expectSameResult(Evaluator::rebootLogin(row.facts, row.lang, now), row.expected);
+        expectSameResult(RestartChecks::rebootLogin(row.facts, row.lang, now), row.expected);
     }
 }
 
@@ -209,7 +209,7 @@ TEST(RebootLogin, ReadinessForSSHUnlockInBothLanguages) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        const auto result = Evaluator::rebootLogin(row.facts, row.lang, now);
+        const auto result = RestartChecks::rebootLogin(row.facts, row.lang, now);
         expectSameResult(result, row.expected);
         EXPECT_EQ(result.steps.size(), 3u);
     }
@@ -219,7 +219,7 @@ TEST(RebootLogin, StepsAreTheGuideStepsWithoutIdentity) {
     auto partway = readyForSSHUnlock();
     partway.homeRelayFound = false;
     partway.tailscale = TailscaleState::notRunning();
-    const auto steps = Evaluator::rebootLogin(partway, Lang::en, now).steps;
+    const auto steps = RestartChecks::rebootLogin(partway, Lang::en, now).steps;
     ASSERT_EQ(steps.size(), 3u);
     EXPECT_EQ(steps[0], (CheckStep{"Remote Login (SSH) is on", true,
                                    "It is on.\n\nThe only thing the password screen accepts from "
@@ -240,7 +240,7 @@ TEST(RebootLogin, OutdatedCardComesBeforeTheRehearsal) {
     facts.notedCardAddress = "192.168.1.20";
     facts.localAddress = "192.168.1.21";
     facts.rehearsedAt = now;
-    const auto result = Evaluator::rebootLogin(facts, Lang::en, now);
+    const auto result = RestartChecks::rebootLogin(facts, Lang::en, now);
     EXPECT_EQ(result.level, Level::warn);
     EXPECT_EQ(result.title, "The card you kept has an old address");
 
@@ -249,6 +249,6 @@ TEST(RebootLogin, OutdatedCardComesBeforeTheRehearsal) {
          {std::optional<std::string>{"192.168.1.20"}, std::optional<std::string>{}}) {
         facts.localAddress = current;
         SCOPED_TRACE(current.value_or("absent"));
-        EXPECT_EQ(Evaluator::rebootLogin(facts, Lang::en, now).level, Level::ok);
+        EXPECT_EQ(RestartChecks::rebootLogin(facts, Lang::en, now).level, Level::ok);
     }
 }

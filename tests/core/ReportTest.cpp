@@ -1,5 +1,7 @@
 #include "core/model/Report.h"
 
+#include "core/base/JsonCoding.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -151,12 +153,14 @@ TEST(ReportCoding, StrictReadingRejectsMissingOrMistypedKeys) {
         {"no id", without("id")},
         {"no steps", without("steps")},
         {"unknown level", with("level", "severe")},
+        {"numeric level", with("level", 2)},
+        {"steps as an object", with("steps", nlohmann::json::object())},
         {"numeric title", with("title", 3)},
         {"fix as number", with("fix", 1)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_ANY_THROW((void)c.json.get<CheckResult>());
+        EXPECT_THROW((void)c.json.get<CheckResult>(), coding::DecodingError);
     }
     EXPECT_NO_THROW((void)good.get<CheckResult>());
 }

@@ -73,7 +73,7 @@ TEST(RestartChecks, PresentChecksInTheirFixedOrder) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         for (const auto lang : {Lang::en, Lang::ja}) {
-            const auto results = Evaluator::restartChecks(row.facts, lang, now);
+            const auto results = RestartChecks::all(row.facts, lang, now);
             EXPECT_EQ(idsOf(results), row.ids);
             for (const auto& result : results) {
                 EXPECT_EQ(result.group, CheckGroup::restart);
@@ -128,8 +128,8 @@ TEST(RestartChecks, SampleScenarios) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        const auto en = Evaluator::restartChecks(row.facts, Lang::en, now);
-        const auto ja = Evaluator::restartChecks(row.facts, Lang::ja, now);
+        const auto en = RestartChecks::all(row.facts, Lang::en, now);
+        const auto ja = RestartChecks::all(row.facts, Lang::ja, now);
         // A desktop Mac with nothing deposited, no backup and no update waiting.
         EXPECT_EQ(idsOf(en), (std::vector<CheckID>{CheckID::rebootLogin, CheckID::powerRestart,
                                                    CheckID::osUpdate}));
@@ -189,7 +189,7 @@ TEST(KeyDeposit, ShownWhileALeftKeyWaits) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        expectSameResult(Evaluator::keyDeposit(row.facts, row.lang), row.expected);
+        expectSameResult(RestartChecks::keyDeposit(row.facts, row.lang), row.expected);
     }
 }
 
@@ -230,7 +230,7 @@ TEST(BackupRunning, ShownWhileABackupRunsUnlessFileVaultIsOff) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        expectSameResult(Evaluator::backupRunning(row.facts, row.lang), row.expected);
+        expectSameResult(RestartChecks::backupRunning(row.facts, row.lang), row.expected);
     }
 }
 
@@ -299,7 +299,7 @@ TEST(PowerRestart, EveryOutcomeInBothLanguages) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        expectSameResult(Evaluator::powerRestart(row.facts, row.lang), row.expected);
+        expectSameResult(RestartChecks::powerRestart(row.facts, row.lang), row.expected);
     }
 }
 
@@ -312,7 +312,7 @@ TEST(PowerRestart, NeverOnANotebook) {
             notebook.hasBattery = true;
             notebook.startsWhenPowered = startsWhenPowered;
             notebook.autoRestart = autoRestart;
-            EXPECT_FALSE(Evaluator::powerRestart(notebook, Lang::en).has_value());
+            EXPECT_FALSE(RestartChecks::powerRestart(notebook, Lang::en).has_value());
         }
     }
 }
@@ -363,7 +363,7 @@ TEST(OSUpdate, EveryOutcomeInBothLanguages) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        expectSameResult(Evaluator::osUpdate(row.facts, row.lang), row.expected);
+        expectSameResult(RestartChecks::osUpdate(row.facts, row.lang), row.expected);
     }
 }
 
@@ -429,6 +429,6 @@ TEST(UpdateWaiting, SummaryTitleAndMajorUpgradeInBothLanguages) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        expectSameResult(Evaluator::updateWaiting(row.facts, row.lang), row.expected);
+        expectSameResult(RestartChecks::updateWaiting(row.facts, row.lang), row.expected);
     }
 }

@@ -84,10 +84,6 @@ TEST(TailscaleCommand, IsRunningLooksForTheFourProcessNames) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(TailscaleCommand::isRunning(c.processes), c.expected);
     }
-    EXPECT_EQ(TailscaleCommand::processNames(),
-              (std::set<std::string, std::less<>>{"Tailscale",
-                                                  "io.tailscale.ipn.macsys.network-extension",
-                                                  "IPNExtension", "tailscaled"}));
 }
 
 TEST(TailscaleCommand, StateFromTheLink) {
@@ -148,9 +144,4 @@ TEST(TailscaleCommand, StateFromTheStatus) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(TailscaleCommand::state(c.status, c.processes), c.expected);
     }
-}
-
-TEST(TailscaleCommand, EnvironmentHasExactlyTheCLIEntry) {
-    EXPECT_EQ(TailscaleCommand::environment(),
-              (std::map<std::string, std::string, std::less<>>{{"TAILSCALE_BE_CLI", "1"}}));
 }

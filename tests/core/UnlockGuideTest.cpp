@@ -1,5 +1,7 @@
 #include "core/model/UnlockGuide.h"
 
+#include "core/base/JsonCoding.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -121,6 +123,18 @@ TEST(UnlockGuideCoding, StrictReadingFailsOnMissingOrMistypedKeys) {
     auto badSituation = good;
     badSituation["situation"] = "SSHUnlock";
     cases.push_back({"unknown situation", badSituation});
+    auto numericSituation = good;
+    numericSituation["situation"] = 4;
+    cases.push_back({"situation as number", numericSituation});
+    auto stepsAsText = good;
+    stepsAsText["steps"] = "none";
+    cases.push_back({"steps as text", stepsAsText});
+    auto mistypedStep = good;
+    mistypedStep["steps"][0]["done"] = "yes";
+    cases.push_back({"step with done as text", mistypedStep});
+    auto mistypedOptional = good;
+    mistypedOptional["card"] = 7;
+    cases.push_back({"card as number", mistypedOptional});
     auto badKind = good;
     badKind["steps"][1]["kind"] = "wifi";
     cases.push_back({"unknown step kind", badKind});
@@ -136,6 +150,6 @@ TEST(UnlockGuideCoding, StrictReadingFailsOnMissingOrMistypedKeys) {
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_ANY_THROW((void)c.json.get<UnlockGuide>());
+        EXPECT_THROW((void)c.json.get<UnlockGuide>(), coding::DecodingError);
     }
 }
