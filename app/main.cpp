@@ -20,9 +20,12 @@ std::string executablePath(const char* argument0) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv, argv + argc);
-    const quellin::JobContext context{std::cout, std::cerr, quellin::currentLang(),
+    const quellin::JobContext context{std::cout,
+                                      std::cerr,
+                                      quellin::currentLang(),
                                       [] { return std::chrono::system_clock::now(); },
-                                      executablePath(argc > 0 ? argv[0] : nullptr)};
+                                      executablePath(argc > 0 ? argv[0] : nullptr),
+                                      arguments};
     const int status = quellin::runJob(quellin::CommandLine::parse(arguments), context);
     std::cout.flush();
     return status;

@@ -7,17 +7,19 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace quellin {
 
-/// What a command-line job needs from outside: the streams, the language, the clock and
-/// the path of the running program.
+/// What a command-line job needs from outside: the streams, the language, the clock, the
+/// path of the running program and its arguments (the program's own path first).
 struct JobContext {
     std::ostream& out;
     std::ostream& err;
     Lang lang;
     std::function<Time()> now;
     std::string executablePath;
+    std::vector<std::string> arguments;
 };
 
 /// Runs one job of the command line and returns the process's exit status.
