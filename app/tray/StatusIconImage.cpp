@@ -108,7 +108,7 @@ QTransform placement(QSize pixels) {
     double fit = std::min(pixels.width() / drawn.width(), pixels.height() / drawn.height());
     // A little smaller is better than blurred: a near-whole magnification, moved by whole
     // pixels, keeps the walls, the floor and the door on whole pixels.
-    const bool whole = fit >= 1 && fit - std::floor(fit) < 0.25;
+    const bool whole = fit >= 1 && fit - std::floor(fit) < 1.0 / 3;
     if (whole) {
         fit = std::floor(fit);
     }
