@@ -52,7 +52,8 @@ std::optional<bool> gnomeReducesMotion(std::string_view printed) {
 
 std::optional<bool> kdeReducesMotion(std::string_view kdeglobals) {
     bool inKdeGroup = false;
-    std::optional<bool> result;
+    bool readable = false;
+    bool off = false;
     for (const auto rawLine : lines(kdeglobals)) {
         const auto line = fullyTrimmed(rawLine);
         if (line.starts_with('[')) {
@@ -68,11 +69,10 @@ std::optional<bool> kdeReducesMotion(std::string_view kdeglobals) {
         double factor = 0;
         const auto parsed = std::from_chars(value.data(), value.data() + value.size(), factor);
         // The last entry wins, as KDE reads the file.
-        result = parsed.ec == std::errc{} && parsed.ptr == value.data() + value.size()
-                     ? std::optional<bool>(factor == 0)
-                     : std::nullopt;
+        readable = parsed.ec == std::errc{} && parsed.ptr == value.data() + value.size();
+        off = readable && factor == 0;
     }
-    return result;
+    return readable ? std::optional<bool>(off) : std::nullopt;
 }
 
 bool reduceMotion(std::string_view searchPath, const std::string& configFolder) {

@@ -17,9 +17,9 @@ constexpr double fineCurves = 0.002;
 
 constexpr double centreX = 6.0;
 constexpr double centreY = 5.0;
-constexpr double radius = 4.25;
-constexpr double ringWidth = 1.5;
-constexpr double handWidth = 1.2;
+constexpr double radius = 4.2;
+constexpr double ringWidth = 1.6;
+constexpr double handWidth = 1.0;
 // The ring is open on the left between these angles (degrees, anticlockwise from three
 // o'clock); the arrowhead sits at the upper end and points down into the opening.
 constexpr double openFrom = 180;

@@ -106,14 +106,20 @@ QTransform placement(QSize pixels) {
     }
     const QRectF drawn = onCanvas(layout().house).united(onCanvas(layout().mark));
     double fit = std::min(pixels.width() / drawn.width(), pixels.height() / drawn.height());
-    // A little smaller is better than blurred: a near-whole magnification keeps the walls,
-    // the floor and the door on whole pixels.
-    if (fit >= 1 && fit - std::floor(fit) < 0.25) {
+    // A little smaller is better than blurred: a near-whole magnification, moved by whole
+    // pixels, keeps the walls, the floor and the door on whole pixels.
+    const bool whole = fit >= 1 && fit - std::floor(fit) < 1.0 / 3;
+    if (whole) {
         fit = std::floor(fit);
     }
+    double dx = (pixels.width() - drawn.width() * fit) / 2 - drawn.x() * fit;
+    double dy = (pixels.height() - drawn.height() * fit) / 2 - drawn.y() * fit;
+    if (whole) {
+        dx = std::round(dx);
+        dy = std::round(dy);
+    }
     QTransform result;
-    result.translate(std::round((pixels.width() - drawn.width() * fit) / 2 - drawn.x() * fit),
-                     std::round((pixels.height() - drawn.height() * fit) / 2 - drawn.y() * fit));
+    result.translate(dx, dy);
     result.scale(fit, fit);
     return result;
 }

@@ -61,12 +61,13 @@ class Workspace {
                       dictionaryBody + "</dict>\n</plist>\n");
     }
 
-    Outcome run(const std::vector<std::string>& arguments, const char* lang = "en_US.UTF-8") const {
+    Outcome run(const std::vector<std::string>& arguments, const char* lang = "en_US.UTF-8",
+                const std::map<std::string, std::string>& extraEnvironment = {}) const {
         const auto errors = m_folder / "stderr.txt";
         std::vector<std::string> shell{"-c", "exec \"$0\" \"$@\" 2>\"$CLI_STDERR\"",
                                        DORAVIK_CHECK_PROGRAM};
         shell.insert(shell.end(), arguments.begin(), arguments.end());
-        const std::map<std::string, std::string> environment{
+        std::map<std::string, std::string> environment{
             {"QUELLIN_SYSTEM_ROOT", root().string()},
             {"XDG_CONFIG_HOME", config().string()},
             {"HOME", m_folder.string()},
@@ -77,6 +78,9 @@ class Workspace {
             {"TZ", "UTC"},
             {"CLI_STDERR", errors.string()},
         };
+        for (const auto& [name, value] : extraEnvironment) {
+            environment[name] = value;
+        }
         const auto result = quellin::CommandRunner::run("/bin/sh", shell, false, environment, 60);
         Outcome outcome;
         if (result) {
@@ -415,4 +419,48 @@ TEST(DoravikCheckCli, AnImageThatCannotBeWrittenIsReportedByStatus) {
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.status, 1);
     EXPECT_FALSE(fs::exists(image));
+}
+
+// Width and height from a PNG's header, or zeros when the bytes are not a PNG.
+std::pair<std::uint32_t, std::uint32_t> pngSize(const std::string& bytes) {
+    if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 ||
+        bytes.compare(12, 4, "IHDR") != 0) {
+        return {0, 0};
+    }
+    const auto number = [&](std::size_t at) {
+        std::uint32_t value = 0;
+        for (std::size_t i = 0; i < 4; ++i) {
+            value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+        }
+        return value;
+    };
+    return {number(16), number(20)};
+}
+
+TEST(DoravikCheckCli, SnapshotPulseWritesTheBeatAsAPicture) {
+    Workspace workspace;
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const auto image = workspace.config() / (dark ? "pulse-dark.png" : "pulse.png");
+        fs::create_directories(image.parent_path());
+        std::vector<std::string> arguments{"--snapshot-pulse", image.string()};
+        if (dark) {
+            arguments.insert(arguments.begin(), "--dark");
+        }
+        const auto outcome = workspace.run(arguments);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        // Fourteen cells of (26 + 8) × 5 by (22 + 8) × 5 pixels.
+        EXPECT_EQ(pngSize(readFile(image)),
+                  std::make_pair(std::uint32_t{2380}, std::uint32_t{150}));
+    }
+}
+
+TEST(DoravikCheckCli, ShowPulseNeedsADisplay) {
+    Workspace workspace;
+    const auto outcome = workspace.run({"--show-pulse", "1"}, "en_US.UTF-8",
+                                       {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "--show-pulse needs a display\n");
+    EXPECT_EQ(outcome.status, 1);
 }
