@@ -66,8 +66,14 @@ void GuideContentView::changeEvent(QEvent* event) {
 
 void GuideContentView::rebuild() {
     // Keep the keyboard where it was: every control has a name that survives the rebuild.
-    const QWidget* focused = QApplication::focusWidget();
-    const QString focusName = focused && isAncestorOf(focused) ? focused->objectName() : QString();
+    // Letting go of the focus first stops the toolkit from passing it on (and scrolling to
+    // wherever it lands) when the old control disappears.
+    QWidget* focused = QApplication::focusWidget();
+    QString focusName;
+    if (focused && isAncestorOf(focused)) {
+        focusName = focused->objectName();
+        focused->clearFocus();
+    }
     while (QLayoutItem* item = m_column->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
             // The old column may be inside the click that caused this; let it finish, but
@@ -79,12 +85,20 @@ void GuideContentView::rebuild() {
         delete item;
     }
     build();
+    // New children of a visible widget appear only after a queued show; until then the
+    // layout would count the column as empty and the scroll view would jump to the top.
+    if (isVisible()) {
+        for (int i = 0; i < m_column->count(); ++i) {
+            if (QWidget* widget = m_column->itemAt(i)->widget()) {
+                widget->show();
+            }
+        }
+    }
     if (!focusName.isEmpty()) {
         if (auto* again = findChild<QWidget*>(focusName); again && again->isEnabled()) {
             again->setFocus(Qt::OtherFocusReason);
         }
     }
-    emit rebuilt();
 }
 
 void GuideContentView::build() {

@@ -18,10 +18,6 @@ class GuideContentView final : public QWidget {
   public:
     explicit GuideContentView(GuideModel& model, QWidget* parent = nullptr);
 
-  signals:
-    /// The column has been built anew.
-    void rebuilt();
-
   protected:
     void changeEvent(QEvent* event) override;
 

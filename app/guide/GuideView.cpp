@@ -3,7 +3,6 @@
 #include "app/guide/GuideContentView.h"
 
 #include <QHBoxLayout>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace quellin {
@@ -23,8 +22,7 @@ GuideView::GuideView(GuideModel& model, QWidget* parent) : QScrollArea(parent) {
     holder->setMaximumWidth(maximumColumnWidth);
     auto* padded = new QVBoxLayout(holder);
     padded->setContentsMargins(padding, padding, padding, padding);
-    m_content = new GuideContentView(model, holder);
-    padded->addWidget(m_content);
+    padded->addWidget(new GuideContentView(model, holder));
     padded->addStretch();
 
     auto* centred = new QHBoxLayout(page);
@@ -34,13 +32,6 @@ GuideView::GuideView(GuideModel& model, QWidget* parent) : QScrollArea(parent) {
     centred->addWidget(holder, 1);
     centred->addStretch(0);
     setWidget(page);
-
-    // A rebuilt column is laid out later; put the view back where the owner had it.
-    connect(m_content, &GuideContentView::rebuilt, this, [this] {
-        const int kept = verticalScrollBar()->value();
-        widget()->layout()->activate();
-        verticalScrollBar()->setValue(kept);
-    });
 }
 
 } // namespace quellin

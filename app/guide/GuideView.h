@@ -4,7 +4,6 @@
 
 namespace quellin {
 
-class GuideContentView;
 class GuideModel;
 
 /// The guide window's content: the column, padded 24, at most 720 wide and centred, in a
@@ -22,9 +21,6 @@ class GuideView final : public QScrollArea {
 
     QSize sizeHint() const override { return {660, 780}; }
     QSize minimumSizeHint() const override { return {560, 420}; }
-
-  private:
-    GuideContentView* m_content;
 };
 
 } // namespace quellin
