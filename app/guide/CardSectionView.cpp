@@ -5,6 +5,7 @@
 #include "app/guide/SymbolIconEngine.h"
 #include "core/model/Text.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -30,11 +31,51 @@ std::string addressWarning(const UnlockGuide& guide, Lang lang) {
                     now + ". Take the card again.");
 }
 
-QWidget* cardText(const std::string& card, const GuideLook& look) {
+// The part of a card line that its wrapped continuation lines are indented by: the leading
+// spaces and a bullet with the space after it.
+QString hangingPrefix(const QString& line) {
+    qsizetype end = 0;
+    while (end < line.size() && line[end] == ' ') {
+        ++end;
+    }
+    if (end < line.size() && (line[end] == QChar(0x2022) || line[end] == QChar(0x30FB))) {
+        ++end;
+        if (end < line.size() && line[end] == ' ') {
+            ++end;
+        }
+    }
+    return line.left(end);
+}
+
+// The card line by line, each wrapped line continuing under the text of its first line
+// rather than at the left edge, so the card's structure stays readable when it wraps.
+QString hangingLines(const std::string& card, const QFont& font) {
+    const QFontMetricsF metrics(font);
+    QString html;
+    for (const QString& line : QString::fromStdString(card).split('\n')) {
+        if (line.isEmpty()) {
+            // The toolkit's own mark for an empty paragraph; anything else would either be
+            // dropped or end up in a copied selection.
+            html += "<p style=\"-qt-paragraph-type:empty; margin:0\"><br /></p>";
+            continue;
+        }
+        const qreal hang = metrics.horizontalAdvance(hangingPrefix(line));
+        html += QString("<p style=\"margin:0; margin-left:%1px; text-indent:-%1px; "
+                        "white-space:pre-wrap\">%2</p>")
+                    .arg(hang, 0, 'f', 2)
+                    .arg(line.toHtmlEscaped());
+    }
+    return html;
+}
+
+QWidget* cardText(const std::string& card, const GuideLook& look, Lang lang) {
     auto* frame = new BoxView(BoxView::Kind::card);
     frame->setObjectName("card.frame");
-    auto* text = GuideWidgets::selectable(
-        GuideWidgets::label(card, look, TextStyle::monospaced, Tone::primary, "card.text"));
+    auto* text = GuideWidgets::selectable(GuideWidgets::label(
+        std::string(), look, TextStyle::monospaced, Tone::primary, "card.text"));
+    text->setTextFormat(Qt::RichText);
+    text->setText(hangingLines(card, text->font()));
+    text->setAccessibleName(QString::fromStdString(Text::cardTitle(lang)));
     auto* layout = new QVBoxLayout;
     layout->addWidget(text);
     frame->setContent(layout);
@@ -68,7 +109,7 @@ CardSectionView::CardSectionView(GuideModel& model, const UnlockGuide& guide, co
                                 "card.warning"),
             4));
     }
-    column->addWidget(cardText(m_card, look));
+    column->addWidget(cardText(m_card, look, lang));
 
     m_copy =
         button(pick(lang, "コピー", "Copy"), GuideSymbols::Symbol::documents, look, "card.copy");

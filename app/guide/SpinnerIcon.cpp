@@ -17,7 +17,6 @@ constexpr int stepMilliseconds = 80;
 
 SpinnerIcon::SpinnerIcon(QWidget* parent) : QWidget(parent) {
     setFixedSize(diameter, diameter);
-    setAccessibleName("…");
 }
 
 void SpinnerIcon::paintEvent(QPaintEvent*) {

@@ -77,7 +77,7 @@ class AnsweringControl final : public QCheckBox {
             return;
         }
         painter.fillPath(shape, look.textBackground);
-        painter.strokePath(shape, QPen(faded(look.primary, look.dark ? 0.45 : 0.35), 1));
+        painter.strokePath(shape, QPen(faded(look.primary, look.dark ? 0.5 : 0.4), 1));
     }
 
     void paintSwitch(QPainter& painter, const GuideLook& look, const QPainterPath& shape,

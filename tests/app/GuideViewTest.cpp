@@ -14,6 +14,7 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QtTest>
 
@@ -326,7 +327,9 @@ void GuideViewTest::copyButtonsShowTheCopyForAWhile() {
     Shown shown(guide, Lang::ja);
     auto* card = qobject_cast<QPushButton*>(shown.button("card.copy"));
     QCOMPARE(card->text(), QString("コピー"));
-    QCOMPARE(shown.text("card.text"), QString::fromStdString(*guide.card));
+    QTextDocument shownCard;
+    shownCard.setHtml(shown.text("card.text"));
+    QCOMPARE(shownCard.toPlainText(), QString::fromStdString(*guide.card));
 
     card->click();
     QCOMPARE(card->text(), QString("コピーしました"));
