@@ -1,21 +1,14 @@
 // The guide's column for each kind of guide: which sections, badges, capsules and tick
-// boxes it shows, their texts and states, and what its controls report.
-
-#include "app/guide/GuideView.h"
+// boxes it shows, with their texts and states.
 
 #include "app/guide/CapsuleView.h"
-#include "app/guide/GuideContentView.h"
 #include "app/guide/StepBadgeIcon.h"
 #include "app/guide/SymbolIcon.h"
-#include "tests/app/GuideTestPorts.h"
+#include "tests/app/ShownGuide.h"
 
 #include <QAbstractButton>
 #include <QLabel>
-#include <QLayout>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QTextDocument>
-#include <QToolButton>
 #include <QtTest>
 
 using namespace quellin;
@@ -25,55 +18,6 @@ Q_DECLARE_METATYPE(quellin::UnlockGuide)
 Q_DECLARE_METATYPE(quellin::Tone)
 
 namespace {
-
-// The column on screen (offscreen), fed by a model on fake ports.
-struct Shown {
-    explicit Shown(std::optional<UnlockGuide> guide, Lang lang = Lang::en) : bench(lang) {
-        if (guide) {
-            bench.model.setGuide(*guide);
-        }
-        view = std::make_unique<GuideContentView>(bench.model);
-        view->resize(612, 800);
-        view->show();
-    }
-
-    template <typename T = QWidget> T* find(const QString& name) const {
-        return view->findChild<T*>(name);
-    }
-    QString text(const QString& name) const {
-        const auto* label = find<QLabel>(name);
-        return label ? label->text() : QString("<no %1>").arg(name);
-    }
-    QAbstractButton* button(const QString& name) const { return find<QAbstractButton>(name); }
-
-    /// The column's elements in order, each by its name or the first name inside it.
-    QStringList order() const {
-        QStringList names;
-        for (int i = 0; i < view->layout()->count(); ++i) {
-            const QWidget* widget = view->layout()->itemAt(i)->widget();
-            if (!widget->objectName().isEmpty()) {
-                names << widget->objectName();
-                continue;
-            }
-            const auto named = widget->findChildren<QWidget*>();
-            const auto first = std::find_if(named.begin(), named.end(), [](const QWidget* w) {
-                return !w->objectName().isEmpty();
-            });
-            names << (first != named.end() ? (*first)->objectName() : QString("?"));
-        }
-        return names;
-    }
-
-    GuideBench bench;
-    std::unique_ptr<GuideContentView> view;
-};
-
-UnlockGuide withStepsDone(UnlockGuide guide, std::vector<bool> done) {
-    for (std::size_t i = 0; i < done.size(); ++i) {
-        guide.steps[i].done = done[i];
-    }
-    return guide;
-}
 
 // The "partway" Mac whose owner says there is another way onto the home network.
 UnlockGuide otherWayInGuide(Lang lang = Lang::en) {
@@ -101,12 +45,6 @@ class GuideViewTest : public QObject {
     void noCardStillShowsTheRehearsal();
     void addressWarning_data();
     void addressWarning();
-    void copyButtonsShowTheCopyForAWhile();
-    void controlsAskWithoutFlipping();
-    void answeringRebuildsSafely();
-    void everyControlIsNamedAndReachable();
-    void anUnchangedGuideKeepsTheColumn();
-    void aChangedGuideKeepsScrollAndFocus();
 };
 
 void GuideViewTest::beforeTheFirstCheck_data() {
@@ -119,7 +57,7 @@ void GuideViewTest::beforeTheFirstCheck_data() {
 void GuideViewTest::beforeTheFirstCheck() {
     QFETCH(int, lang);
     QFETCH(QString, text);
-    Shown shown(std::nullopt, static_cast<Lang>(lang));
+    ShownGuide shown(std::nullopt, static_cast<Lang>(lang));
     QCOMPARE(shown.order(), QStringList{"checking"});
     QCOMPARE(shown.text("checking.text"), text);
     QVERIFY(shown.find("checking.spinner"));
@@ -156,7 +94,7 @@ void GuideViewTest::sectionsPerSituation() {
     QFETCH(QStringList, order);
     QFETCH(Tone, house);
     QFETCH(bool, progress);
-    Shown shown(guide);
+    ShownGuide shown(guide);
     QCOMPARE(shown.order(), order);
     QCOMPARE(shown.find<SymbolIcon>("house")->tone(), house);
     QCOMPARE(shown.text("headline"), QString::fromStdString(guide.headline));
@@ -165,7 +103,7 @@ void GuideViewTest::sectionsPerSituation() {
 }
 
 void GuideViewTest::progressCapsulesFollowTheSteps() {
-    Shown shown(withStepsDone(sampleGuide("ready"), {true, false, true}));
+    ShownGuide shown(withStepsDone(sampleGuide("ready"), {true, false, true}));
     const std::vector<std::pair<Tone, qreal>> expected{
         {Tone::green, 1}, {Tone::orange, 0.35}, {Tone::green, 1}};
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -205,7 +143,7 @@ void GuideViewTest::stepStatus() {
     QFETCH(Tone, tone);
     QFETCH(int, otherWayIn);
     const Lang lang = QString(QTest::currentDataTag()).endsWith("Japanese") ? Lang::ja : Lang::en;
-    Shown shown(guide, lang);
+    ShownGuide shown(guide, lang);
     const auto* capsule = shown.find<CapsuleView>("step3.status");
     QCOMPARE(capsule->caption(), status);
     QCOMPARE(capsule->tone(), tone);
@@ -226,14 +164,14 @@ void GuideViewTest::stepStatus() {
 void GuideViewTest::settingsButtonOnlyForAStepToDo() {
     const auto start = sampleGuide("start");
     QVERIFY(start.steps[0].settingsURL);
-    Shown toDo(start);
+    ShownGuide toDo(start);
     auto* button = qobject_cast<QPushButton*>(toDo.button("step1.settings"));
     QVERIFY(button);
     QCOMPARE(button->text(), QString::fromStdString(*start.steps[0].settingsLabel));
     button->click();
     QCOMPARE(toDo.bench.opener.urls, std::vector<std::string>{*start.steps[0].settingsURL});
 
-    Shown done(withStepsDone(start, {true, false, false}));
+    ShownGuide done(withStepsDone(start, {true, false, false}));
     QVERIFY(!done.button("step1.settings"));
     QVERIFY(done.button("step2.settings"));
 }
@@ -263,7 +201,7 @@ void GuideViewTest::rehearsedTickBox() {
     QFETCH(bool, enabled);
     QFETCH(bool, ticked);
     QFETCH(QString, label);
-    Shown shown(guide, static_cast<Lang>(lang));
+    ShownGuide shown(guide, static_cast<Lang>(lang));
     const auto* box = shown.button("rehearsal.rehearsed");
     QCOMPARE(box->isEnabled(), enabled);
     QCOMPARE(box->isChecked(), ticked);
@@ -274,7 +212,7 @@ void GuideViewTest::rehearsedTickBox() {
 void GuideViewTest::noCardStillShowsTheRehearsal() {
     auto guide = sampleGuide("start");
     guide.card.reset();
-    Shown shown(guide);
+    ShownGuide shown(guide);
     QVERIFY(!shown.find("card"));
     QVERIFY(shown.find("rehearsal"));
     QVERIFY(shown.find("alternatives"));
@@ -312,7 +250,7 @@ void GuideViewTest::addressWarning() {
     guide.outdatedCardAddress =
         outdated.isEmpty() ? std::nullopt : std::optional(outdated.toStdString());
     guide.cardAddress = current.isEmpty() ? std::nullopt : std::optional(current.toStdString());
-    Shown shown(guide, static_cast<Lang>(lang));
+    ShownGuide shown(guide, static_cast<Lang>(lang));
     QVERIFY(shown.find("card"));
     QCOMPARE(shown.find("card.warning") != nullptr, !warning.isEmpty());
     QCOMPARE(shown.find<SymbolIcon>("card.warning.symbol") != nullptr, !warning.isEmpty());
@@ -320,124 +258,6 @@ void GuideViewTest::addressWarning() {
         QCOMPARE(shown.text("card.warning"), warning);
         QCOMPARE(shown.find<SymbolIcon>("card.warning.symbol")->tone(), Tone::orange);
     }
-}
-
-void GuideViewTest::copyButtonsShowTheCopyForAWhile() {
-    const auto guide = sampleGuide("start", Lang::ja);
-    Shown shown(guide, Lang::ja);
-    auto* card = qobject_cast<QPushButton*>(shown.button("card.copy"));
-    QCOMPARE(card->text(), QString("コピー"));
-    QTextDocument shownCard;
-    shownCard.setHtml(shown.text("card.text"));
-    QCOMPARE(shownCard.toPlainText(), QString::fromStdString(*guide.card));
-
-    card->click();
-    QCOMPARE(card->text(), QString("コピーしました"));
-    QCOMPARE(shown.bench.cardsTaken, 1);
-    QCOMPARE(shown.bench.clipboard.texts, std::vector<std::string>{*guide.card});
-    shown.bench.clock.advance(1.6);
-    QCOMPARE(card->text(), QString("コピー"));
-
-    const std::string command = *guide.steps[2].instructions[2].command;
-    QCOMPARE(shown.text("step3.instruction.3.command"), QString::fromStdString(command));
-    auto* copy = shown.button("step3.instruction.3.command.copy");
-    QCOMPARE(copy->toolTip(), QString("コピー"));
-    copy->click();
-    QCOMPARE(copy->accessibleDescription(), QString("コピーしました"));
-    QCOMPARE(card->text(), QString("コピー"));
-    QCOMPARE(shown.bench.cardsTaken, 1);
-    QCOMPARE(shown.bench.clipboard.texts.back(), command);
-    shown.bench.clock.advance(1.6);
-    QCOMPARE(copy->accessibleDescription(), QString::fromStdString(command));
-}
-
-void GuideViewTest::controlsAskWithoutFlipping() {
-    Shown shown(sampleGuide("start"));
-    auto* accept = shown.button("accept");
-    QVERIFY(!accept->isChecked());
-    accept->click();
-    QTest::mouseClick(shown.find("accept.label"), Qt::LeftButton);
-    QCOMPARE(shown.bench.accepted, (std::vector<bool>{true, true}));
-    QVERIFY2(!accept->isChecked(), "the box waits for the stored answer");
-    QCOMPARE(accept->accessibleName(),
-             QString("I know (stop counting this warning and turn the icon green)"));
-
-    shown.button("step3.otherWayIn")->click();
-    QCOMPARE(shown.bench.otherWayIn, std::vector<bool>{true});
-    QVERIFY(!shown.button("step3.otherWayIn")->isChecked());
-
-    QTest::mouseClick(shown.find("rehearsal.rehearsed.label"), Qt::LeftButton);
-    QVERIFY2(shown.bench.rehearsed.empty(), "a disabled tick box does not answer");
-
-    shown.bench.model.setAccepted(true);
-    QVERIFY(shown.button("accept")->isChecked());
-    shown.button("accept")->click();
-    QCOMPARE(shown.bench.accepted.back(), false);
-}
-
-void GuideViewTest::answeringRebuildsSafely() {
-    // The application stores an answer at once, so the column is rebuilt inside the click.
-    Shown shown(sampleGuide("ready"));
-    GuideAnswers answers;
-    answers.rehearsed = [&shown](bool worked) {
-        auto guide = *shown.bench.model.guide();
-        guide.rehearsedAt = worked ? std::optional(fixedNow()) : std::nullopt;
-        shown.bench.model.setGuide(guide);
-    };
-    shown.bench.model.setAnswers(answers);
-    QTest::mouseClick(shown.button("rehearsal.rehearsed"), Qt::LeftButton, {}, QPoint(8, 8));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(shown.button("rehearsal.rehearsed")->isChecked());
-    QCOMPARE(shown.view->findChildren<QWidget*>("rehearsal.rehearsed").size(), 1);
-}
-
-void GuideViewTest::everyControlIsNamedAndReachable() {
-    for (const auto& guide : {sampleGuide("start"), sampleGuide("confirmed", Lang::ja)}) {
-        Shown shown(guide);
-        const auto buttons = shown.view->findChildren<QAbstractButton*>();
-        QVERIFY(buttons.size() >= 5);
-        for (const auto* button : buttons) {
-            QVERIFY2(!button->objectName().isEmpty(), qPrintable(button->text()));
-            QVERIFY2(button->focusPolicy() & Qt::TabFocus, qPrintable(button->objectName()));
-            QVERIFY2(!button->accessibleName().isEmpty(), qPrintable(button->objectName()));
-        }
-        for (const auto* label : shown.view->findChildren<QLabel*>()) {
-            const bool selectable =
-                label->objectName() == "card.text" || label->objectName().endsWith(".command");
-            QCOMPARE(bool(label->textInteractionFlags() & Qt::TextSelectableByKeyboard),
-                     selectable);
-        }
-    }
-}
-
-void GuideViewTest::anUnchangedGuideKeepsTheColumn() {
-    Shown shown(sampleGuide("partway"));
-    const QWidget* before = shown.find("step1");
-    shown.bench.model.setGuide(sampleGuide("partway"));
-    QCOMPARE(shown.find("step1"), before);
-    shown.bench.model.setGuide(withStepsDone(sampleGuide("partway"), {true, true, false}));
-    QVERIFY(shown.find("step1") != before);
-    QVERIFY(shown.find<StepBadgeIcon>("step1.badge")->done());
-}
-
-void GuideViewTest::aChangedGuideKeepsScrollAndFocus() {
-    GuideBench bench;
-    bench.model.setGuide(sampleGuide("partway"));
-    GuideView view(bench.model);
-    view.resize(660, 780);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    auto* bar = view.verticalScrollBar();
-    QTRY_VERIFY(bar->maximum() > 1000);
-    bar->setValue(900);
-    view.findChild<QWidget*>("card.copy")->setFocus();
-    auto changed = sampleGuide("partway");
-    changed.rehearsedAt = fixedNow();
-    bench.model.setGuide(changed);
-    QCoreApplication::processEvents();
-    QCOMPARE(bar->value(), 900);
-    QTRY_COMPARE(QApplication::focusWidget(), view.findChild<QWidget*>("card.copy"));
-    QVERIFY(view.findChild<QAbstractButton*>("rehearsal.rehearsed")->isChecked());
 }
 
 QTEST_MAIN(GuideViewTest)
