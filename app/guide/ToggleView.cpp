@@ -106,7 +106,9 @@ ToggleView::ToggleView(Kind kind, const QString& label, bool on, bool enabled,
     m_control->setEnabled(enabled);
     m_control->setObjectName(name);
     m_control->setAccessibleName(label);
-    m_label = GuideWidgets::label(label, look, TextStyle::body, Tone::primary, name + ".label");
+    // The label carries its colour itself, so a disabled one is dimmed here.
+    m_label = GuideWidgets::label(label, look, TextStyle::body,
+                                  enabled ? Tone::primary : Tone::secondary, name + ".label");
     m_label->setEnabled(enabled);
     m_label->installEventFilter(this);
 
