@@ -1,12 +1,18 @@
+#include "app/cli/GuiApplication.h"
 #include "app/cli/WindowJobs.h"
+#include "app/guide/GuideImage.h"
 
 namespace quellin::WindowJobs {
 
-int snapshotGuide(const CommandLine::SnapshotGuide&, const JobContext& context, const UnlockGuide&,
-                  Lang) {
-    context.err << "snapshot: rendering the guide window needs the guide window, which this build "
-                   "does not include\n";
-    return 1;
+int snapshotGuide(const CommandLine::SnapshotGuide& job, const JobContext& context,
+                  const UnlockGuide& guide, Lang lang) {
+    const auto application = startGui(true);
+    if (const auto failure = GuideImage::writePng(guide, lang, job.dark, job.file)) {
+        context.err << "snapshot: " << *failure << "\n";
+        return 1;
+    }
+    context.out << job.file << "\n";
+    return 0;
 }
 
 } // namespace quellin::WindowJobs

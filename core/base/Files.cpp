@@ -81,7 +81,9 @@ bool replaceFileAtomically(const std::string& path, std::string_view bytes) {
     const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int cause = errno; // the clean-up must not hide why the write failed
         ::unlink(temporary.c_str());
+        errno = cause;
         return false;
     }
     // Sync the folder too, so the rename itself survives a power cut.

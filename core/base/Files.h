@@ -20,7 +20,8 @@ std::string parentFolder(const std::string& path);
 bool makeFolders(const std::string& folder);
 
 /// Writes `bytes` to a fresh file beside `path`, syncs it and renames it over `path`, so
-/// readers see either the old file or the whole new one, never a part.
+/// readers see either the old file or the whole new one, never a part. On false, errno
+/// holds the cause of the step that failed.
 bool replaceFileAtomically(const std::string& path, std::string_view bytes);
 
 } // namespace quellin

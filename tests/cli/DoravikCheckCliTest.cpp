@@ -38,6 +38,9 @@ class Workspace {
         m_folder = ::mkdtemp(pattern.data());
         fs::create_directories(root());
         writeFile(root() / "platform.json", R"({"userName": "ann"})");
+        // A desktop session has its runtime folder; the GUI toolkit asks for it.
+        fs::create_directories(runtime());
+        fs::permissions(runtime(), fs::perms::owner_all);
     }
     ~Workspace() {
         std::error_code ignored;
@@ -46,6 +49,7 @@ class Workspace {
 
     fs::path root() const { return m_folder / "mac"; }
     fs::path config() const { return m_folder / "config"; }
+    fs::path runtime() const { return m_folder / "runtime"; }
 
     /// Replaces the simulated Mac with a copy of one of the examples.
     void useExample(const std::string& name) const {
@@ -71,6 +75,7 @@ class Workspace {
             {"QUELLIN_SYSTEM_ROOT", root().string()},
             {"XDG_CONFIG_HOME", config().string()},
             {"HOME", m_folder.string()},
+            {"XDG_RUNTIME_DIR", runtime().string()},
             {"LANG", lang},
             {"LANGUAGE", ""},
             {"LC_ALL", ""},
@@ -463,4 +468,38 @@ TEST(DoravikCheckCli, ShowPulseNeedsADisplay) {
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err, "--show-pulse needs a display\n");
     EXPECT_EQ(outcome.status, 1);
+}
+
+TEST(DoravikCheckCli, SnapshotGuideWritesThePictureAndPrintsItsName) {
+    Workspace workspace;
+    const std::vector<std::vector<std::string>> variants{
+        {"--sample", "ready", "--lang", "ja", "--dark"},
+        {"--sample", "start", "--lang", "en"},
+        {}, // a live check of the simulated Mac, in the language of the environment
+    };
+    for (const auto& variant : variants) {
+        SCOPED_TRACE(variant.empty() ? "live" : variant[1]);
+        const auto image = workspace.root().parent_path() / "guide.png";
+        fs::remove(image);
+        std::vector<std::string> arguments{"--snapshot-guide", image.string()};
+        arguments.insert(arguments.end(), variant.begin(), variant.end());
+        const auto outcome = workspace.run(arguments);
+        EXPECT_EQ(outcome.out, image.string() + "\n");
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_EQ(outcome.status, 0);
+        const auto [width, height] = pngSize(readFile(image));
+        EXPECT_EQ(width, 660u);
+        EXPECT_GT(height, 48u);
+    }
+}
+
+TEST(DoravikCheckCli, SnapshotGuideReportsAPictureThatCannotBeWritten) {
+    Workspace workspace;
+    const auto image = workspace.root() / "missing-folder" / "guide.png";
+    const auto outcome = workspace.run({"--snapshot-guide", image.string(), "--sample", "ready"});
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err,
+              "snapshot: cannot write " + image.string() + ": No such file or directory\n");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_FALSE(fs::exists(image));
 }
