@@ -18,6 +18,7 @@ namespace quellin::DetachedProcess {
 /// process that is waited for at once, so the program is never this process's child: it
 /// neither becomes a zombie here nor is stopped with this process. A relative `path` is
 /// taken from the current folder. Nothing when the program was started, else why not.
-std::optional<std::string> start(const std::string& path, const std::vector<std::string>& arguments);
+std::optional<std::string> start(const std::string& path,
+                                 const std::vector<std::string>& arguments);
 
 } // namespace quellin::DetachedProcess

@@ -2,6 +2,7 @@
 // never our child; and a program that cannot be started says why.
 
 #include "core/platform/DetachedProcess.h"
+
 #include "tests/support/ProcessTable.h"
 
 #include <chrono>
@@ -117,8 +118,7 @@ TEST(DetachedProcess, RunsInItsOwnSessionWithNothingOfOursAndIsNeverOurChild) {
                               fs::read_symlink(entry.path()).string());
     }
     std::sort(descriptors.begin(), descriptors.end());
-    EXPECT_EQ(descriptors,
-              (std::vector<std::string>{"0 /dev/null", "1 /dev/null", "2 /dev/null"}));
+    EXPECT_EQ(descriptors, (std::vector<std::string>{"0 /dev/null", "1 /dev/null", "2 /dev/null"}));
     EXPECT_EQ(fs::read_symlink(proc + "/cwd"), "/");
     EXPECT_EQ(statusLine(stopper.pid, "SigIgn"), "SigIgn:\t0000000000000000");
     EXPECT_EQ(statusLine(stopper.pid, "SigBlk"), "SigBlk:\t0000000000000000");
