@@ -58,8 +58,9 @@ QDBusPendingCall callService(const QDBusConnection& bus, const QDBusMessage& mes
     if (!bus.isConnected()) {
         const auto error = bus.lastError();
         return QDBusPendingCall::fromError(
-            error.isValid() ? error
-                            : QDBusError(QDBusError::Disconnected, QStringLiteral("no session bus")));
+            error.isValid()
+                ? error
+                : QDBusError(QDBusError::Disconnected, QStringLiteral("no session bus")));
     }
     return bus.asyncCall(message);
 }
@@ -105,26 +106,25 @@ void DBusNotifier::post(const Notification& notification) {
 void DBusNotifier::sendFirst() {
     // The body is sent as markup only to a server that reads it, so the capabilities come
     // first; a server that does not list them gets plain text.
-    whenAnswered(
-        callService(m_bus, call(QStringLiteral("GetCapabilities"))), m_pending.get(),
-        [this](const QDBusPendingCall& capabilities) {
-            const QDBusPendingReply<QStringList> listed(capabilities);
-            const bool markup =
-                !listed.isError() && listed.value().contains(QStringLiteral("body-markup"));
-            const auto& notification = m_waiting.front();
-            const auto body = qt(notification.body);
-            const QVariantMap hints{
-                {QStringLiteral("desktop-entry"), qt(Product::identifier)},
-                {QStringLiteral("sound-name"), QStringLiteral("message-new-instant")},
-            };
-            auto notify = call(QStringLiteral("Notify"));
-            // No notification replaces another: 0 asks for a new one every time.
-            notify << qt(Product::name) << quint32{0} << qt(Product::identifier)
-                   << qt(notification.title) << (markup ? markupEscaped(body) : body)
-                   << QStringList{} << hints << qint32{-1};
-            whenAnswered(callService(m_bus, notify), m_pending.get(),
-                         [this](const QDBusPendingCall& answer) { sent(answer); });
-        });
+    whenAnswered(callService(m_bus, call(QStringLiteral("GetCapabilities"))), m_pending.get(),
+                 [this](const QDBusPendingCall& capabilities) {
+                     const QDBusPendingReply<QStringList> listed(capabilities);
+                     const bool markup = !listed.isError() &&
+                                         listed.value().contains(QStringLiteral("body-markup"));
+                     const auto& notification = m_waiting.front();
+                     const auto body = qt(notification.body);
+                     const QVariantMap hints{
+                         {QStringLiteral("desktop-entry"), qt(Product::identifier)},
+                         {QStringLiteral("sound-name"), QStringLiteral("message-new-instant")},
+                     };
+                     auto notify = call(QStringLiteral("Notify"));
+                     // No notification replaces another: 0 asks for a new one every time.
+                     notify << qt(Product::name) << quint32{0} << qt(Product::identifier)
+                            << qt(notification.title) << (markup ? markupEscaped(body) : body)
+                            << QStringList{} << hints << qint32{-1};
+                     whenAnswered(callService(m_bus, notify), m_pending.get(),
+                                  [this](const QDBusPendingCall& answer) { sent(answer); });
+                 });
 }
 
 void DBusNotifier::sent(const QDBusPendingCall& answer) {

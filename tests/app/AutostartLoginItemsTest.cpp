@@ -2,6 +2,7 @@
 // folder that cannot be written gives a reason while nothing is registered.
 
 #include "app/platform/AutostartLoginItems.h"
+
 #include "core/base/Files.h"
 
 #include <QTemporaryDir>
@@ -79,10 +80,10 @@ class AutostartLoginItemsTest : public QObject {
         QTest::addColumn<QString>("program");
         QTest::addColumn<InstallPlace>("place");
         QTest::addColumn<QString>("folder");
-        QTest::newRow("installed") << "/usr/local/bin/doravik-check" << InstallPlace::applications
-                                   << "bin";
-        QTest::newRow("downloaded") << "/home/ann/Downloads/doravik-check"
-                                    << InstallPlace::elsewhere << "Downloads";
+        QTest::newRow("installed")
+            << "/usr/local/bin/doravik-check" << InstallPlace::applications << "bin";
+        QTest::newRow("downloaded")
+            << "/home/ann/Downloads/doravik-check" << InstallPlace::elsewhere << "Downloads";
         QTest::newRow("at the root") << "/doravik-check" << InstallPlace::elsewhere << "/";
     }
     void placeAndFolderOfTheProgram() {

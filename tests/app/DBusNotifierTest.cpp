@@ -2,6 +2,7 @@
 // an Xvfb display. What the server received is read back from its history.
 
 #include "app/platform/DBusNotifier.h"
+
 #include "core/alerts/ProblemAlert.h"
 #include "tests/app/DesktopSession.h"
 #include "tests/app/RecordingLog.h"
@@ -61,8 +62,10 @@ QList<QStringList> notifyCalls(const QByteArray& monitored) {
     bool inNotify = false;
     for (const auto& raw : QString::fromUtf8(monitored).split(u'\n')) {
         const auto line = raw.simplified();
-        if (raw.startsWith(QStringLiteral("method call")) || raw.startsWith(QStringLiteral("signal")) ||
-            raw.startsWith(QStringLiteral("method return")) || raw.startsWith(QStringLiteral("error"))) {
+        if (raw.startsWith(QStringLiteral("method call")) ||
+            raw.startsWith(QStringLiteral("signal")) ||
+            raw.startsWith(QStringLiteral("method return")) ||
+            raw.startsWith(QStringLiteral("error"))) {
             inNotify = raw.startsWith(QStringLiteral("method call")) &&
                        raw.contains(QStringLiteral("member=Notify"));
             if (inNotify) {
@@ -86,8 +89,8 @@ class DBusNotifierTest : public QObject {
 
   private slots:
     void postsToARealNotificationServer() {
-        if (const auto absent = DesktopSession::missing(
-                {"dbus-daemon", "Xvfb", "dunst", "dunstctl", "import"});
+        if (const auto absent =
+                DesktopSession::missing({"dbus-daemon", "Xvfb", "dunst", "dunstctl", "import"});
             !absent.isEmpty()) {
             QSKIP(qPrintable("not installed (scripts/setup installs them): " + absent));
         }
@@ -155,11 +158,19 @@ class DBusNotifierTest : public QObject {
             DesktopSession::patienceMs));
         // Our name and icon, no actions, the desktop entry and the default sound, the
         // server's own timeout, and 0: a new notification, never a replacement.
-        const QStringList hintsAndTimeout{
-            "array [", "]", "array [", "dict entry(", "string \"desktop-entry\"",
-            "variant string \"com.doravik.check\"", ")", "dict entry(",
-            "string \"sound-name\"", "variant string \"message-new-instant\"", ")", "]",
-            "int32 -1"};
+        const QStringList hintsAndTimeout{"array [",
+                                          "]",
+                                          "array [",
+                                          "dict entry(",
+                                          "string \"desktop-entry\"",
+                                          "variant string \"com.doravik.check\"",
+                                          ")",
+                                          "dict entry(",
+                                          "string \"sound-name\"",
+                                          "variant string \"message-new-instant\"",
+                                          ")",
+                                          "]",
+                                          "int32 -1"};
         QCOMPARE(calls[0], QStringList({"string \"Doravik Check\"", "uint32 0",
                                         "string \"com.doravik.check\"",
                                         "string \"" + qt(confirmation.title) + "\"",
@@ -180,8 +191,7 @@ class DBusNotifierTest : public QObject {
                 return shown.size() == 3;
             },
             DesktopSession::patienceMs));
-        QCOMPARE(shown[0].value(QStringLiteral("summary")).toString(),
-                 qt(confirmation.title));
+        QCOMPARE(shown[0].value(QStringLiteral("summary")).toString(), qt(confirmation.title));
         QCOMPARE(shown[0].value(QStringLiteral("body")).toString(), qt(confirmation.body));
         QCOMPARE(shown[0].value(QStringLiteral("appname")).toString(),
                  QStringLiteral("Doravik Check"));

@@ -1,8 +1,9 @@
 // The desktop's notification settings: found on PATH, this desktop's own first, opened in
 // a program of its own; without one there is nothing to open.
 
-#include "app/platform/DBusNotifier.h"
 #include "app/platform/NotificationSettings.h"
+
+#include "app/platform/DBusNotifier.h"
 #include "tests/app/RecordingLog.h"
 #include "tests/support/ScopedEnvironment.h"
 
@@ -21,9 +22,8 @@ void settingsPrograms(const QTemporaryDir& bin, const QStringList& names, const 
     for (const auto& name : names) {
         QFile program(bin.filePath(name));
         QVERIFY(program.open(QIODevice::WriteOnly));
-        program.write(QStringLiteral("#!/bin/sh\necho \"%1 $*\" >'%2'\n")
-                          .arg(name, opened)
-                          .toUtf8());
+        program.write(
+            QStringLiteral("#!/bin/sh\necho \"%1 $*\" >'%2'\n").arg(name, opened).toUtf8());
         program.close();
         QVERIFY(program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
@@ -41,11 +41,15 @@ class NotificationSettingsTest : public QObject {
         QTest::addColumn<QString>("opened"); // empty: nothing found
 
         const QStringList both{"gnome-control-center", "systemsettings"};
-        QTest::newRow("GNOME") << both << "ubuntu:GNOME" << "gnome-control-center notifications";
-        QTest::newRow("KDE") << both << "KDE" << "systemsettings kcm_notifications";
+        QTest::newRow("GNOME") << both << "ubuntu:GNOME"
+                               << "gnome-control-center notifications";
+        QTest::newRow("KDE") << both << "KDE"
+                             << "systemsettings kcm_notifications";
         QTest::newRow("another desktop: any known page")
-            << QStringList{"xfce4-notifyd-config"} << "Hyprland" << "xfce4-notifyd-config ";
-        QTest::newRow("none installed") << QStringList{} << "GNOME" << "";
+            << QStringList{"xfce4-notifyd-config"} << "Hyprland"
+            << "xfce4-notifyd-config ";
+        QTest::newRow("none installed") << QStringList{} << "GNOME"
+                                        << "";
     }
     void findsThisDesktopsPageFirst() {
         QFETCH(QStringList, installed);

@@ -2,6 +2,7 @@
 // logged with their try number, and a report that comes once, on the main thread.
 
 #include "app/platform/TailscaleRecoveryRunner.h"
+
 #include "core/platform/SimulatedSystem.h"
 #include "tests/app/RecordingLog.h"
 #include "tests/support/ProcessTable.h"
@@ -42,11 +43,11 @@ struct Completion {
 // An app bundle whose executable writes `name` into the Mac's /opened file when opened.
 void app(const SimulatedMac& mac, const std::string& bundle, const std::string& identifier,
          const std::string& name) {
-    mac.file(bundle + "/Contents/Info.plist",
-             "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
-             "<key>CFBundleIdentifier</key><string>" +
-                 identifier + "</string><key>CFBundleExecutable</key><string>" + name +
-                 "</string></dict></plist>");
+    mac.file(bundle + "/Contents/Info.plist", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                                              "<key>CFBundleIdentifier</key><string>" +
+                                                  identifier +
+                                                  "</string><key>CFBundleExecutable</key><string>" +
+                                                  name + "</string></dict></plist>");
     mac.tool(bundle + "/Contents/MacOS/" + name,
              "echo " + name + " >>'" + (mac.root() / "opened").string() + "'");
 }
@@ -92,13 +93,15 @@ class TailscaleRecoveryRunnerTest : public QObject {
 
         QTest::newRow("both apps: the one from Tailscale's site")
             << QStringList{"io.tailscale.ipn.macos=store", "io.tailscale.ipn.macsys=standalone"}
-            << 2 << true << Severity::info << "launch (try 2): opened" << "standalone\n";
+            << 2 << true << Severity::info << "launch (try 2): opened"
+            << "standalone\n";
         QTest::newRow("only the App Store app")
             << QStringList{"io.tailscale.ipn.macos=store"} << 1 << true << Severity::info
-            << "launch (try 1): opened" << "store\n";
-        QTest::newRow("no Tailscale app")
-            << QStringList{"com.example.other=other"} << 1 << false << Severity::error
-            << "launch: no Tailscale app found" << "";
+            << "launch (try 1): opened"
+            << "store\n";
+        QTest::newRow("no Tailscale app") << QStringList{"com.example.other=other"} << 1 << false
+                                          << Severity::error << "launch: no Tailscale app found"
+                                          << "";
         QTest::newRow("an app that cannot be opened")
             << QStringList{"io.tailscale.ipn.macsys="} << 3 << false << Severity::error
             << "launch (try 3): /Applications/Tailscale.app is not an application bundle with "
@@ -149,14 +152,14 @@ class TailscaleRecoveryRunnerTest : public QObject {
         QTest::addColumn<Severity>("severity");
         QTest::addColumn<QString>("line");
 
-        QTest::newRow("up succeeds") << "exit 0" << 1 << true << Severity::info
-                                     << "connect (try 1): done";
+        QTest::newRow("up succeeds")
+            << "exit 0" << 1 << true << Severity::info << "connect (try 1): done";
         QTest::newRow("up fails") << "exit 1" << 2 << false << Severity::error
                                   << "connect (try 2): status 1";
         QTest::newRow("up hangs") << "exec sleep 30" << 3 << false << Severity::error
                                   << "connect (try 3): status timed out";
-        QTest::newRow("no command") << "" << 1 << false << Severity::error
-                                    << "connect: no tailscale command found";
+        QTest::newRow("no command")
+            << "" << 1 << false << Severity::error << "connect: no tailscale command found";
     }
     void connectRunsUp() {
         QFETCH(QString, script);
