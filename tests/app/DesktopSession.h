@@ -60,7 +60,9 @@ class DesktopSession {
         if (!file.open(QIODevice::WriteOnly)) {
             return {};
         }
-        file.write(QStringLiteral(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+        file.write(
+            QStringLiteral(
+                R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
@@ -73,22 +75,27 @@ class DesktopSession {
   </policy>
 </busconfig>
 )")
-                       .arg(m_folder.path())
-                       .toUtf8());
+                .arg(m_folder.path())
+                .toUtf8());
         file.close();
-        m_busAddress = firstLine(start(QStringLiteral("dbus-daemon"),
-                                       {QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
-                                        QStringLiteral("--config-file=") + config}));
+        m_busAddress =
+            firstLine(start(QStringLiteral("dbus-daemon"),
+                            {QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
+                             QStringLiteral("--config-file=") + config}));
         return m_busAddress;
     }
 
     /// Starts an X server on a free display; the display name (":N"), or empty on failure.
     QString startDisplay() {
-        const auto number = firstLine(start(
-            QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                     QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                     QStringLiteral("-screen"), QStringLiteral("0"),
-                                     QStringLiteral("1024x640x24")}));
+        // -displayfd: the server picks a free display and says which once it is ready.
+        // -noreset: by default it starts afresh whenever its last client leaves, and a
+        // program connecting at that moment (just after a helper such as xdotool left) is
+        // turned away.
+        const auto number = firstLine(
+            start(QStringLiteral("Xvfb"),
+                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                   QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
+                   QStringLiteral("0"), QStringLiteral("1024x640x24")}));
         m_display = number.isEmpty() ? QString() : QStringLiteral(":") + number;
         return m_display;
     }
@@ -146,6 +153,15 @@ class DesktopSession {
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
         environment.insert(QStringLiteral("DISPLAY"), m_display);
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        // On the desktop, not off screen as the suites themselves run.
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        // A sanitized build reports leaks of the libraries a GUI program loads; only those
+        // listed there are let through.
+        const auto leaks = environment.value(QStringLiteral("LSAN_OPTIONS"));
+        environment.insert(QStringLiteral("LSAN_OPTIONS"),
+                           (leaks.isEmpty() ? QString() : leaks + QStringLiteral(":")) +
+                               QStringLiteral("suppressions=" QUELLIN_SOURCE_DIR
+                                              "/tests/support/lsan-suppressions.txt"));
         return environment;
     }
 
