@@ -1,13 +1,17 @@
 // Recovery actions on simulated Macs: which app is opened, what "up" answers, the lines
-// logged with their try number, and a report that comes once, on the main thread.
+// logged with their try number, a report that comes once, on the main thread, and the
+// stopped example Mac brought back.
 
 #include "app/platform/TailscaleRecoveryRunner.h"
 
+#include "core/collect/Collector.h"
 #include "core/platform/SimulatedSystem.h"
 #include "tests/app/RecordingLog.h"
 #include "tests/support/ProcessTable.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SimulatedMac.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <optional>
@@ -19,6 +23,7 @@ using Action = TailscaleRecovery::Action;
 using Severity = Log::Severity;
 
 Q_DECLARE_METATYPE(Severity)
+Q_DECLARE_METATYPE(Action)
 
 namespace {
 
@@ -192,6 +197,38 @@ class TailscaleRecoveryRunnerTest : public QObject {
         const auto started = static_cast<pid_t>(readFile(pid).trimmed().toInt());
         QVERIFY(started > 0);
         QTRY_VERIFY_WITH_TIMEOUT(quellin::testing::isDead(started), patienceMs);
+    }
+
+    void bringsTheStoppedExampleBack_data() {
+        QTest::addColumn<Action>("action");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("connect") << Action::connect << "connect (try 1): done";
+        QTest::newRow("launch") << Action::launch << "launch (try 1): opened";
+    }
+    void bringsTheStoppedExampleBack() {
+        QFETCH(Action, action);
+        QFETCH(QString, line);
+        // The example keeps whether Tailscale is up in the runtime folder: a private one
+        // here, so nothing outside the test sees or changes it.
+        QTemporaryDir runtime;
+        const quellin::testing::ScopedVariable variable("XDG_RUNTIME_DIR",
+                                                        runtime.path().toUtf8().constData());
+        const auto mac = std::make_shared<SimulatedSystem>(std::string(QUELLIN_SOURCE_DIR) +
+                                                           "/examples/macs/tailscale-stopped");
+        CollectorCaches caches;
+        const Collector collector(*mac, caches);
+        QVERIFY(collector.collect().tailscale == TailscaleState::running("Stopped", false));
+
+        RecordingLog log;
+        Completion completion;
+        TailscaleRecoveryRunner runner(mac, log);
+        runner.perform(action, 1, completion.receiver());
+        QTRY_COMPARE_WITH_TIMEOUT(completion.calls, 1, patienceMs);
+        QCOMPARE(completion.carriedOut, std::optional<bool>(true));
+        QCOMPARE(QString::fromStdString(log.lines.at(0).text), line);
+        // The opened app connects in its own time; the next checks see it.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            collector.collect().tailscale == TailscaleState::running("Running", true), patienceMs);
     }
 
     void aRunnerThatIsGoneReportsNothing() {
