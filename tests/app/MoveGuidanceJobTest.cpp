@@ -22,7 +22,8 @@ class MoveGuidanceJobTest : public QObject {
     void showsTheDialogAndEndsOnceAnswered() {
         QFETCH(QStringList, arguments);
         QFETCH(QString, lang);
-        if (const auto absent = DesktopSession::missing({"Xvfb", "xdotool", "import"});
+        if (const auto absent =
+                DesktopSession::missing({"dbus-daemon", "Xvfb", "xdotool", "import"});
             !absent.isEmpty()) {
             QSKIP(qPrintable("not installed (scripts/setup installs them): " + absent));
         }
