@@ -180,4 +180,20 @@ HostSystem::run(const std::string& path, const std::vector<std::string>& argumen
     return CommandRunner::run(path, arguments, includeStandardError, environment, timeoutSeconds);
 }
 
+std::optional<std::int32_t>
+HostSystem::runForStatus(const std::string& path, const std::vector<std::string>& arguments,
+                         const std::map<std::string, std::string>& environment,
+                         double timeoutSeconds) const {
+    return CommandRunner::runForStatus(path, arguments, environment, timeoutSeconds);
+}
+
+std::optional<std::string>
+HostSystem::applicationPath(const std::string& /*bundleIdentifier*/) const {
+    return std::nullopt;
+}
+
+std::optional<std::string> HostSystem::openApplication(const std::string& path) const {
+    return path + ": there are no application bundles to open on this system";
+}
+
 } // namespace quellin

@@ -22,6 +22,13 @@ class HostSystem final : public System {
     run(const std::string& path, const std::vector<std::string>& arguments,
         bool includeStandardError, const std::map<std::string, std::string>& environment,
         double timeoutSeconds) const override;
+    std::optional<std::int32_t> runForStatus(const std::string& path,
+                                             const std::vector<std::string>& arguments,
+                                             const std::map<std::string, std::string>& environment,
+                                             double timeoutSeconds) const override;
+    /// Nothing: off macOS there are no application bundles to find.
+    std::optional<std::string> applicationPath(const std::string& bundleIdentifier) const override;
+    std::optional<std::string> openApplication(const std::string& path) const override;
 };
 
 /// The first entry of the default route in /proc/net/route text: its interface name, or

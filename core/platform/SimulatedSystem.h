@@ -26,6 +26,16 @@ class SimulatedSystem final : public System {
     run(const std::string& path, const std::vector<std::string>& arguments,
         bool includeStandardError, const std::map<std::string, std::string>& environment,
         double timeoutSeconds) const override;
+    std::optional<std::int32_t> runForStatus(const std::string& path,
+                                             const std::vector<std::string>& arguments,
+                                             const std::map<std::string, std::string>& environment,
+                                             double timeoutSeconds) const override;
+    /// Looks for `*.app` bundles in R/Applications, then in each R/Users/NAME/Applications
+    /// (names in byte order), each searched in byte order of its entries and through its
+    /// plain subfolders; the first whose Info.plist names `bundleIdentifier` wins.
+    std::optional<std::string> applicationPath(const std::string& bundleIdentifier) const override;
+    /// Starts R+`path`/Contents/MacOS/<CFBundleExecutable> as a detached program.
+    std::optional<std::string> openApplication(const std::string& path) const override;
 
   private:
     std::string inRoot(const std::string& path) const;

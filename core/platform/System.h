@@ -88,6 +88,20 @@ class System {
     run(const std::string& path, const std::vector<std::string>& arguments,
         bool includeStandardError, const std::map<std::string, std::string>& environment,
         double timeoutSeconds) const = 0;
+    /// Runs the tool at `path` with the command runner's `runForStatus` rules: its exit
+    /// status, or nothing when it could not be started or did not exit within the limit.
+    virtual std::optional<std::int32_t>
+    runForStatus(const std::string& path, const std::vector<std::string>& arguments,
+                 const std::map<std::string, std::string>& environment,
+                 double timeoutSeconds) const = 0;
+    /// The installed application bundle whose Contents/Info.plist gives `bundleIdentifier`
+    /// as its CFBundleIdentifier, as a path on this machine; nothing when none is installed.
+    virtual std::optional<std::string>
+    applicationPath(const std::string& bundleIdentifier) const = 0;
+    /// Opens the application bundle at `path` (as `applicationPath` names it) in the
+    /// background, without bringing it to the front, and returns once it was started;
+    /// nothing when it was, else why not.
+    virtual std::optional<std::string> openApplication(const std::string& path) const = 0;
 };
 
 /// "26.2" → 26.2, "27" → 27.0; unreadable text gives 0.0.

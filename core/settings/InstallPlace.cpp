@@ -48,6 +48,21 @@ InstallPlace ofExecutable(std::string_view executablePath) {
     return folder.ends_with("/bin") ? InstallPlace::applications : InstallPlace::elsewhere;
 }
 
+std::string folderName(std::string_view executablePath) {
+    const auto slash = executablePath.find_last_of('/');
+    if (slash == std::string_view::npos) {
+        return ".";
+    }
+    auto folder = executablePath.substr(0, slash);
+    while (!folder.empty() && folder.back() == '/') {
+        folder.remove_suffix(1);
+    }
+    if (folder.empty()) {
+        return "/";
+    }
+    return std::string(folder.substr(folder.find_last_of('/') + 1));
+}
+
 } // namespace InstallPlaces
 
 namespace MoveGuidance {

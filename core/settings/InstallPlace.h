@@ -23,6 +23,10 @@ InstallPlace of(std::string_view bundlePath, std::string_view home);
 /// folder counts as installed; nothing is ever translocated.
 InstallPlace ofExecutable(std::string_view executablePath);
 
+/// The name the owner knows the folder holding `executablePath` by: its last component,
+/// "/" for the root, "." for a bare file name.
+std::string folderName(std::string_view executablePath);
+
 } // namespace InstallPlaces
 
 /// The texts that ask the owner to move the application into the Applications folder.

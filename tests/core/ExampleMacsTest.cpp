@@ -1,19 +1,49 @@
 // The simulated Macs under examples/macs give the facts their README describes.
 
 #include "core/collect/Collector.h"
+#include "core/parsers/TailscaleCommand.h"
 #include "core/platform/SimulatedSystem.h"
+#include "tests/support/ScopedEnvironment.h"
 
+#include <chrono>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace quellin;
 
 namespace {
 
+std::string examplePath(const std::string& name) {
+    return std::string(QUELLIN_SOURCE_DIR) + "/examples/macs/" + name;
+}
+
 Collector::Collection collectExample(const std::string& name) {
-    const SimulatedSystem mac(std::string(QUELLIN_SOURCE_DIR) + "/examples/macs/" + name);
+    const SimulatedSystem mac(examplePath(name));
     CollectorCaches caches;
     return Collector(mac, caches).snapshot();
 }
+
+// A runtime folder of the test's own, where a simulated Mac keeps what running it changed,
+// so neither an earlier run nor a developer's session can change what the test sees.
+class PrivateRuntimeFolder {
+  public:
+    PrivateRuntimeFolder() : m_path(makeFolder()), m_variable("XDG_RUNTIME_DIR", m_path.c_str()) {}
+    ~PrivateRuntimeFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    const std::string& path() const { return m_path; }
+
+  private:
+    static std::string makeFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "example-runtime-XXXXXX").string();
+        return ::mkdtemp(pattern.data());
+    }
+    std::string m_path;
+    quellin::testing::ScopedVariable m_variable;
+};
 
 Time at(const char* rfc3339) {
     return parseRfc3339(rfc3339).value();
@@ -97,6 +127,7 @@ TEST(ExampleMacs, MacBookOnWiFiWithNothingPrepared) {
 }
 
 TEST(ExampleMacs, TailscaleStoppedWhileTheAppRuns) {
+    const PrivateRuntimeFolder runtime;
     const auto [facts, identity] = collectExample("tailscale-stopped");
     EXPECT_EQ(identity,
               (LocalIdentity{"jun", "Studio at Home", "192.168.50.8", "192.168.50.0/24"}));
@@ -124,6 +155,42 @@ TEST(ExampleMacs, TailscaleStoppedWhileTheAppRuns) {
     EXPECT_EQ(facts.pendingUpdates,
               (std::vector<PendingUpdate>{{"Command Line Tools for Xcode 26.4-26.4",
                                            "Command Line Tools for Xcode 26.4", "26.4", false}}));
+}
+
+TEST(ExampleMacs, TailscaleStoppedComesBackWhenItsAppIsOpenedOrTheCommandSaysUp) {
+    const PrivateRuntimeFolder runtime;
+    const SimulatedSystem mac(examplePath("tailscale-stopped"));
+    CollectorCaches caches;
+    const Collector collector(mac, caches);
+    const auto tailscale = [&] { return collector.collect().tailscale; };
+    // Waits with a generous limit: the opened app marks the connection in its own time.
+    const auto eventually = [&](const TailscaleState& expected) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (tailscale() != expected && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return tailscale();
+    };
+    const auto stopped = TailscaleState::running("Stopped", false);
+    const auto running = TailscaleState::running("Running", true);
+    const auto command = collector.tailscaleCLI().value();
+    const auto& entries = TailscaleCommand::environment();
+    const std::map<std::string, std::string> environment(entries.begin(), entries.end());
+
+    ASSERT_EQ(tailscale(), stopped);
+    const auto app = mac.applicationPath("io.tailscale.ipn.macsys");
+    ASSERT_EQ(app, "/Applications/Tailscale.app");
+    ASSERT_EQ(mac.openApplication(*app), std::nullopt);
+    EXPECT_EQ(eventually(running), running);
+    const auto facts = collector.collect();
+    EXPECT_EQ(facts.homeRelayFound, false) << "connected, but no peer routes the home network";
+
+    EXPECT_EQ(mac.runForStatus(command, {"down"}, environment, 10), 0);
+    EXPECT_EQ(tailscale(), stopped);
+    EXPECT_EQ(mac.runForStatus(command, {"up"}, environment, 10), 0);
+    EXPECT_EQ(tailscale(), running);
+    EXPECT_EQ(mac.runForStatus(command, {"down"}, environment, 10), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(runtime.path())) << "down leaves nothing behind";
 }
 
 TEST(ExampleMacs, IntelMacWithFileVaultOn) {

@@ -42,6 +42,20 @@ TEST(InstallPlace, ExecutablesInABinFolderCountAsInstalled) {
     EXPECT_EQ(InstallPlaces::ofExecutable("doravik-check"), InstallPlace::elsewhere);
 }
 
+TEST(InstallPlace, FolderNameOfTheExecutable) {
+    const std::vector<std::pair<const char*, const char*>> cases{
+        {"/home/ann/Downloads/doravik-check", "Downloads"},
+        {"/home/ann/My Tools//doravik-check", "My Tools"},
+        {"/doravik-check", "/"},
+        {"//doravik-check", "/"},
+        {"doravik-check", "."},
+    };
+    for (const auto& [path, folder] : cases) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(InstallPlaces::folderName(path), folder);
+    }
+}
+
 TEST(InstallPlace, RawValues) {
     EXPECT_EQ(rawValue(InstallPlace::translocated), "translocated");
     EXPECT_EQ(parseInstallPlace("elsewhere"), InstallPlace::elsewhere);

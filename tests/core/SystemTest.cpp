@@ -1,10 +1,13 @@
+#include "core/base/Files.h"
 #include "core/platform/HostSystem.h"
 #include "core/platform/SimulatedPlatform.h"
 #include "core/platform/SimulatedSystem.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SimulatedMac.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace quellin;
 using quellin::testing::SimulatedMac;
@@ -158,4 +161,85 @@ TEST(HostSystem, ReadsTheDefaultRouteAndBootTime) {
     SimulatedMac folder;
     folder.file("/plain.txt", "not a program");
     EXPECT_FALSE(host.isExecutableFile((folder.root() / "plain.txt").string()));
+}
+
+namespace {
+
+// An application bundle on the simulated Mac whose executable, when opened, writes its
+// bundle's name into `log` (a file outside the Mac).
+void application(const SimulatedMac& mac, const std::string& bundle, const std::string& identifier,
+                 const std::filesystem::path& log) {
+    mac.file(bundle + "/Contents/Info.plist",
+             "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+             "<key>CFBundleIdentifier</key><string>" +
+                 identifier +
+                 "</string><key>CFBundleExecutable</key><string>Run Me</string></dict></plist>");
+    mac.tool(bundle + "/Contents/MacOS/Run Me", "echo '" + bundle + "' >>'" + log.string() + "'");
+}
+
+} // namespace
+
+TEST(SimulatedSystem, FindsApplicationsByBundleIdentifier) {
+    SimulatedMac mac;
+    const auto log = mac.root() / "opened.log";
+    application(mac, "/Applications/Tailscale.app", "io.tailscale.ipn.macsys", log);
+    application(mac, "/Applications/Utilities/Tool.app", "com.example.tool", log);
+    application(mac, "/Users/ann/Applications/Tailscale.app", "io.tailscale.ipn.macos", log);
+    application(mac, "/Users/bob/Applications/Copy.app", "io.tailscale.ipn.macos", log);
+    application(mac, "/Library/Elsewhere.app", "com.example.elsewhere", log);
+    mac.file("/Applications/Broken.app/Contents/MacOS/Broken", "no Info.plist");
+    const SimulatedSystem system(mac.root().string());
+
+    const std::vector<std::pair<const char*, std::optional<std::string>>> cases{
+        {"io.tailscale.ipn.macsys", "/Applications/Tailscale.app"},
+        {"com.example.tool", "/Applications/Utilities/Tool.app"},
+        {"io.tailscale.ipn.macos", "/Users/ann/Applications/Tailscale.app"},
+        {"com.example.elsewhere", std::nullopt}, // not in an Applications folder
+        {"IO.TAILSCALE.IPN.MACSYS", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [identifier, path] : cases) {
+        SCOPED_TRACE(identifier);
+        EXPECT_EQ(system.applicationPath(identifier), path);
+    }
+}
+
+TEST(SimulatedSystem, OpensAnApplicationByStartingItsExecutable) {
+    SimulatedMac mac;
+    const auto log = mac.root() / "opened.log";
+    application(mac, "/Applications/Tailscale.app", "io.tailscale.ipn.macsys", log);
+    mac.file("/Applications/Empty.app/Contents/Info.plist",
+             "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict/></plist>");
+    const SimulatedSystem system(mac.root().string());
+
+    EXPECT_EQ(system.openApplication("/Applications/Tailscale.app"), std::nullopt);
+    const std::string opened = "/Applications/Tailscale.app\n";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (readWholeFile(log.string()) != opened && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(readWholeFile(log.string()), opened);
+
+    EXPECT_EQ(system.openApplication("/Applications/Empty.app"),
+              "/Applications/Empty.app is not an application bundle with an executable");
+    EXPECT_EQ(system.openApplication("/Applications/Missing.app"),
+              "/Applications/Missing.app is not an application bundle with an executable");
+}
+
+TEST(SimulatedSystem, RunsToolsForTheirStatusInsideTheRoot) {
+    SimulatedMac mac;
+    mac.tool("/opt/homebrew/bin/tailscale", "[ \"$1 $TAILSCALE_BE_CLI\" = 'up 1' ] && exit 3");
+    const SimulatedSystem system(mac.root().string());
+    EXPECT_EQ(
+        system.runForStatus("/opt/homebrew/bin/tailscale", {"up"}, {{"TAILSCALE_BE_CLI", "1"}}, 10),
+        3);
+    EXPECT_EQ(system.runForStatus("/usr/local/bin/tailscale", {"up"}, {}, 10), std::nullopt);
+}
+
+TEST(HostSystem, HasNoApplicationBundles) {
+    const HostSystem host;
+    EXPECT_EQ(host.applicationPath("io.tailscale.ipn.macsys"), std::nullopt);
+    EXPECT_EQ(host.openApplication("/Applications/Tailscale.app"),
+              "/Applications/Tailscale.app: there are no application bundles to open on this "
+              "system");
 }

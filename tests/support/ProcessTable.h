@@ -26,9 +26,10 @@ struct ProcessState {
     char state = 0;
     pid_t parent = 0;
     pid_t group = 0;
+    pid_t session = 0;
 };
 
-/// The state letter, parent and process group of `pid`; nothing once it is gone.
+/// The state letter, parent, process group and session of `pid`; nothing once it is gone.
 inline std::optional<ProcessState> processState(pid_t pid) {
     const auto stat = readProcessFile("/proc/" + std::to_string(pid) + "/stat");
     const auto afterName = stat.rfind(')');
@@ -37,7 +38,7 @@ inline std::optional<ProcessState> processState(pid_t pid) {
     }
     std::istringstream fields(stat.substr(afterName + 1));
     ProcessState state;
-    fields >> state.state >> state.parent >> state.group;
+    fields >> state.state >> state.parent >> state.group >> state.session;
     if (!fields) {
         return std::nullopt;
     }

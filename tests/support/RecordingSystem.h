@@ -72,6 +72,18 @@ class RecordingSystem final : public System {
         }
         return m_mac.run(path, arguments, includeStandardError, environment, timeoutSeconds);
     }
+    std::optional<std::int32_t> runForStatus(const std::string& path,
+                                             const std::vector<std::string>& arguments,
+                                             const std::map<std::string, std::string>& environment,
+                                             double timeoutSeconds) const override {
+        return m_mac.runForStatus(path, arguments, environment, timeoutSeconds);
+    }
+    std::optional<std::string> applicationPath(const std::string& bundleIdentifier) const override {
+        return m_mac.applicationPath(bundleIdentifier);
+    }
+    std::optional<std::string> openApplication(const std::string& path) const override {
+        return m_mac.openApplication(path);
+    }
 
   private:
     SimulatedSystem m_mac;
