@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 namespace quellin {
 
@@ -43,8 +44,13 @@ std::optional<std::size_t> MessageBoxDialogs::ask(const Alert& alert) {
         buttons.push_back(box.addButton(qt(alert.buttons[index]), role));
     }
     if (!buttons.empty()) {
+        // Return presses the first button, whichever button the style gives focus first.
+        for (auto* button : buttons) {
+            button->setAutoDefault(false);
+        }
         box.setDefaultButton(buttons.front());
         box.setEscapeButton(buttons.size() == 1 ? buttons.front() : nullptr);
+        QTimer::singleShot(0, buttons.front(), [first = buttons.front()] { first->setFocus(); });
     }
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     QApplication::setActiveWindow(&box);

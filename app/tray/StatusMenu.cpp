@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QKeySequence>
+#include <QStyleOptionMenuItem>
 
 namespace quellin {
 
@@ -21,7 +22,34 @@ QFont weighted(const QFont& base, QFont::Weight weight) {
     return font;
 }
 
+// What an informational item is, kept on its action.
+constexpr const char* roleProperty = "quellin.role";
+constexpr int headingRole = 1;
+constexpr int verdictRole = 2;
+
+QColor blended(const QColor& a, const QColor& b, double share) {
+    return QColor::fromRgbF(static_cast<float>(a.redF() * share + b.redF() * (1 - share)),
+                            static_cast<float>(a.greenF() * share + b.greenF() * (1 - share)),
+                            static_cast<float>(a.blueF() * share + b.blueF() * (1 - share)));
+}
+
 } // namespace
+
+void StatusMenu::initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const {
+    QMenu::initStyleOption(option, action);
+    const int role = action ? action->property(roleProperty).toInt() : 0;
+    if (role == 0) {
+        return;
+    }
+    const auto text = option->palette.color(QPalette::Active, QPalette::Text);
+    const auto background = option->palette.color(QPalette::Active, QPalette::Window);
+    const auto colour = role == verdictRole ? text : blended(text, background, 0.62);
+    for (const auto group : {QPalette::Disabled, QPalette::Inactive, QPalette::Active}) {
+        option->palette.setColor(group, QPalette::Text, colour);
+        option->palette.setColor(group, QPalette::ButtonText, colour);
+        option->palette.setColor(group, QPalette::WindowText, colour);
+    }
+}
 
 StatusMenu::StatusMenu(QWidget* parent) : QMenu(parent) {
     setSeparatorsCollapsible(false);
@@ -49,10 +77,12 @@ QAction* StatusMenu::add(const MenuItem& item) {
     case MenuItem::Kind::header:
         action->setFont(weighted(font(), QFont::Bold));
         action->setEnabled(false);
+        action->setProperty(roleProperty, headingRole);
         break;
     case MenuItem::Kind::text:
         if (item.emphasised) {
             action->setFont(weighted(font(), QFont::DemiBold));
+            action->setProperty(roleProperty, verdictRole);
         }
         break;
     case MenuItem::Kind::command:
