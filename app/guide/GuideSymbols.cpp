@@ -1,5 +1,7 @@
 #include "app/guide/GuideSymbols.h"
 
+#include "app/tray/HouseSymbol.h"
+
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <QPolygonF>
@@ -48,15 +50,14 @@ QPainterPath roundedRect(const QRectF& rect, qreal radius) {
     return shape;
 }
 
+// The tray icon's house, fitted to the grid: one house wherever the product shows it.
 QPainterPath house() {
-    const QPainterPath roof = stroked(polyline({{2.3, 11.4}, {12, 3}, {21.7, 11.4}}), 2.6);
-    QPainterPath body;
-    body.addPolygon(QPolygonF({{4.8, 10.6}, {12, 4.4}, {19.2, 10.6}, {19.2, 19.6}, {4.8, 19.6}}));
-    body.closeSubpath();
-    body = body.united(roundedRect({4.8, 15, 14.4, 6}, 1.6));
-    const QPainterPath chimney = roundedRect({15.6, 3.6, 2.8, 5.6}, 0.6);
-    const QPainterPath door = roundedRect({10, 14.2, 4, 7.6}, 1);
-    return roof.united(body).united(chimney).subtracted(door);
+    const QSizeF natural = HouseSymbol::naturalSize();
+    const qreal scale = (grid - 4) / std::max(natural.width(), natural.height());
+    QTransform fit;
+    fit.translate((grid - natural.width() * scale) / 2, (grid - natural.height() * scale) / 2);
+    fit.scale(scale, scale);
+    return fit.map(HouseSymbol::path());
 }
 
 QPainterPath tick(std::initializer_list<QPointF> points, qreal width) {
