@@ -107,4 +107,10 @@ inline constexpr const char* systemRootVariable = "QUELLIN_SYSTEM_ROOT";
 /// machine.
 std::unique_ptr<System> makeSystem();
 
+/// Why QUELLIN_SYSTEM_ROOT, set and not empty, names no folder a simulated Mac can be read
+/// from (missing, a file, a link loop, unreadable), as a message to show before any check;
+/// nothing when it is unset, empty or a readable folder. A check on such a root would report
+/// a made-up Mac.
+std::optional<std::string> systemRootProblem();
+
 } // namespace quellin
