@@ -16,9 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto printed = rfc3339(*expiry);
     FUZZ_CHECK(TailscaleParser::keyExpiry(printed) == expiry);
     FUZZ_CHECK(parseRfc3339(printed) == expiry);
-    // Without a fraction the text is plain RFC 3339.
+    // Without a fraction the text is plain RFC 3339 (cut to whole seconds where it saturated).
     if (text.find('.') == std::string_view::npos) {
-        FUZZ_CHECK(parseRfc3339(text) == expiry);
+        const auto plain = parseRfc3339(text);
+        FUZZ_CHECK(plain.has_value());
+        FUZZ_CHECK(std::chrono::duration_cast<std::chrono::seconds>(plain->time_since_epoch()) ==
+                   expiry->time_since_epoch());
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "fuzz/FuzzCheck.h"
 
 #include <algorithm>
+#include <simdjson.h>
 
 using namespace quellin;
 
@@ -29,10 +30,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!status) {
         return 0;
     }
-    // Whatever it accepts is one object, with nothing after it.
+    // Whatever it accepts is one object, with nothing after it, and valid JSON to a reader
+    // that checks all of it.
     const auto first = json.find_first_not_of(" \t\r\n");
     const auto last = json.find_last_not_of(" \t\r\n");
     FUZZ_CHECK(first != std::string_view::npos && json[first] == '{' && json[last] == '}');
+    simdjson::dom::parser validating;
+    simdjson::dom::element whole;
+    FUZZ_CHECK(validating.parse(simdjson::padded_string(json)).get(whole) == simdjson::SUCCESS);
+    FUZZ_CHECK(whole.is_object());
 
     const auto relays = TailscaleParser::relays(*status);
     FUZZ_CHECK(relays == status->relays);

@@ -170,11 +170,14 @@ std::optional<Time> parseRfc3339(std::string_view text) {
         daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
     const long long total = days * 86400LL + hour * 3600LL + minute * 60LL + second - offsetSeconds;
     // A Time holds 64-bit nanoseconds, about 292 years either side of 1970; a date beyond
-    // that (such as year 1) cannot be held and must not wrap around.
+    // that (such as year 1) saturates to the nearer end rather than wrap around.
     constexpr long long limit =
         std::chrono::duration_cast<std::chrono::seconds>(Time::duration::max()).count() - 1;
-    if (total > limit || total < -limit) {
-        return std::nullopt;
+    if (total > limit) {
+        return Time::max();
+    }
+    if (total < -limit) {
+        return Time::min();
     }
     return Time{std::chrono::duration_cast<Time::duration>(std::chrono::seconds{total} +
                                                            Nanoseconds{nanoseconds})};

@@ -32,8 +32,9 @@ struct TailscaleStatus {
 namespace TailscaleParser {
 
 /// Reads the status JSON in one pass, however many peers it lists. Nothing when it is not
-/// JSON where it is read, is truncated, has text after the value, or its top level is not
-/// an object. Values of no use are skipped by their brackets and quotes, unchecked. A list holding
+/// JSON anywhere (values of no use are checked as they are passed over), is truncated, has
+/// text after the value, nests deeper than `StrictJson::maxDepth`, or its top level is not
+/// an object. A list holding
 /// anything but text counts as missing. A peer is a relay when its "PrimaryRoutes", and the
 /// "AllowedIPs" other than its own addresses (each of "TailscaleIPs" with "/32" or "/128"), hold an
 /// IPv4 prefix other than a default route.
@@ -63,8 +64,9 @@ std::set<std::string> ownAddresses(const TailscaleStatus& status);
 std::vector<std::string> relayedSubnets(const TailscaleStatus& status);
 
 /// A "KeyExpiry" time: RFC 3339 with date and time joined by "T" and a "Z" or ±hh:mm zone.
-/// Fractional seconds are dropped; a fraction with no zone after it is taken as UTC.
-/// Anything else gives nothing.
+/// Fractional seconds are dropped; a fraction with no zone after it is taken as UTC. A time
+/// beyond what a Time holds gives the earliest or latest whole second it does. Anything else
+/// gives nothing.
 std::optional<Time> keyExpiry(std::string_view text);
 
 } // namespace TailscaleParser
