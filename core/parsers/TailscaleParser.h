@@ -40,6 +40,12 @@ namespace TailscaleParser {
 /// IPv4 prefix other than a default route.
 std::optional<TailscaleStatus> read(std::string_view json);
 
+/// The most output of `tailscale status --json` that is read. A realistic status takes about
+/// 1.56 kB a peer (bench/StatusGenerator.py: 156 MB for 100,000 peers), so this holds
+/// 100,000 peers with room to spare (about 170,000); every other tool keeps the runner's
+/// usual limit.
+inline constexpr std::size_t statusOutputLimit = std::size_t{256} << 20;
+
 /// Spare bytes after the text that let `read` work on it where it lies.
 inline constexpr std::size_t readPadding = 64;
 

@@ -21,7 +21,7 @@ class HostSystem final : public System {
     std::optional<CommandRunner::ToolOutput>
     run(const std::string& path, const std::vector<std::string>& arguments,
         bool includeStandardError, const std::map<std::string, std::string>& environment,
-        double timeoutSeconds) const override;
+        double timeoutSeconds, std::size_t outputLimit) const override;
 };
 
 /// The first entry of the default route in /proc/net/route text: its interface name, or

@@ -83,11 +83,12 @@ class System {
     virtual std::optional<std::string> computerName() const = 0;
     /// Whether `path` names a regular file the current user may execute.
     virtual bool isExecutableFile(const std::string& path) const = 0;
-    /// Runs the tool at `path` with the command runner's rules.
+    /// Runs the tool at `path` with the command runner's rules; output past `outputLimit`
+    /// bytes gives nothing (`CommandRunner::outputLimitBytes` suits every tool but one).
     virtual std::optional<CommandRunner::ToolOutput>
     run(const std::string& path, const std::vector<std::string>& arguments,
         bool includeStandardError, const std::map<std::string, std::string>& environment,
-        double timeoutSeconds) const = 0;
+        double timeoutSeconds, std::size_t outputLimit) const = 0;
 };
 
 /// "26.2" → 26.2, "27" → 27.0; unreadable text gives 0.0.

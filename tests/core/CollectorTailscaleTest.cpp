@@ -411,4 +411,10 @@ TEST_F(CollectorTailscaleTest, AStatusLargerThanAnyOtherToolOutputIsRead) {
                   "Running", true, timeFromUnixSeconds(1812595869),
                   {"Some peers are advertising routes but --accept-routes is false"}));
     EXPECT_EQ(facts.homeRelayFound, true);
+    for (const auto& run : system->runs) {
+        SCOPED_TRACE(run.path + " " + run.arguments.front());
+        const bool statusRun = run.path == tailscaleAppPath && run.arguments.front() == "status";
+        EXPECT_EQ(run.outputLimit,
+                  statusRun ? TailscaleParser::statusOutputLimit : CommandRunner::outputLimitBytes);
+    }
 }

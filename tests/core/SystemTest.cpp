@@ -59,9 +59,12 @@ TEST(SimulatedSystem, AnswersFromPlatformJsonAndTheRoot) {
     EXPECT_TRUE(system.isExecutableFile("/usr/bin/pmset"));
     EXPECT_FALSE(system.isExecutableFile("/usr/bin/fdesetup"));
     EXPECT_FALSE(system.isExecutableFile("/Library/Preferences/com.apple.loginwindow.plist"));
-    EXPECT_EQ(system.run("/usr/bin/pmset", {"-g", "custom"}, false, {}, 5),
+    EXPECT_EQ(system.run("/usr/bin/pmset", {"-g", "custom"}, false, {}, 5,
+                         CommandRunner::outputLimitBytes),
               (CommandRunner::ToolOutput{3, "AC Power:\n sleep 0\n"}));
-    EXPECT_EQ(system.run("/usr/bin/fdesetup", {"status"}, false, {}, 5), std::nullopt);
+    EXPECT_EQ(
+        system.run("/usr/bin/fdesetup", {"status"}, false, {}, 5, CommandRunner::outputLimitBytes),
+        std::nullopt);
     const auto loginWindow =
         system.propertyList("/Library/Preferences/com.apple.loginwindow.plist");
     ASSERT_TRUE(loginWindow.has_value());
