@@ -2,10 +2,8 @@
 // temporary configuration folder, a fixed time zone, exact standard output, standard error
 // and exit status.
 
-#include "core/platform/CommandRunner.h"
-#include "tests/support/ProcessTable.h"
+#include "tests/cli/CliWorkspace.h"
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -14,97 +12,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace fs = std::filesystem;
+using namespace quellin::testing;
 
 namespace {
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string readFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-class Workspace {
-  public:
-    Workspace() {
-        std::string pattern = (fs::temp_directory_path() / "doravik-cli-XXXXXX").string();
-        m_folder = ::mkdtemp(pattern.data());
-        fs::create_directories(root());
-        writeFile(root() / "platform.json", R"({"userName": "ann"})");
-    }
-    ~Workspace() {
-        std::error_code ignored;
-        fs::remove_all(m_folder, ignored);
-    }
-
-    fs::path root() const { return m_folder / "mac"; }
-    fs::path config() const { return m_folder / "config"; }
-
-    /// Replaces the simulated Mac with a copy of one of the examples.
-    void useExample(const std::string& name) const {
-        fs::remove_all(root());
-        fs::copy(fs::path(QUELLIN_SOURCE_DIR) / "examples" / "macs" / name, root(),
-                 fs::copy_options::recursive);
-    }
-
-    /// Stores preferences the way another writer would: a plain XML property list.
-    void preferences(const std::string& dictionaryBody) const {
-        writeFile(config() / "com.doravik.check.plist",
-                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n" +
-                      dictionaryBody + "</dict>\n</plist>\n");
-    }
-
-    Outcome run(const std::vector<std::string>& arguments, const char* lang = "en_US.UTF-8") const {
-        return runWith(arguments, {}, "", lang);
-    }
-
-    /// `run` with `overrides` laid over the environment and `redirection` (shell syntax)
-    /// applied to the program, which is `program` when given.
-    Outcome runWith(const std::vector<std::string>& arguments,
-                    const std::map<std::string, std::string>& overrides,
-                    const std::string& redirection, const char* lang = "en_US.UTF-8",
-                    const std::string& program = DORAVIK_CHECK_PROGRAM) const {
-        const auto errors = m_folder / "stderr.txt";
-        std::vector<std::string> shell{"-c", "exec \"$0\" \"$@\" 2>\"$CLI_STDERR\" " + redirection,
-                                       program};
-        shell.insert(shell.end(), arguments.begin(), arguments.end());
-        std::map<std::string, std::string> environment{
-            {"QUELLIN_SYSTEM_ROOT", root().string()},
-            {"XDG_CONFIG_HOME", config().string()},
-            {"HOME", m_folder.string()},
-            {"LANG", lang},
-            {"LANGUAGE", ""},
-            {"LC_ALL", ""},
-            {"LC_MESSAGES", ""},
-            {"TZ", "UTC"},
-            {"CLI_STDERR", errors.string()},
-        };
-        for (const auto& [name, value] : overrides) {
-            environment[name] = value;
-        }
-        const auto result = quellin::CommandRunner::run("/bin/sh", shell, false, environment, 60);
-        Outcome outcome;
-        if (result) {
-            outcome.status = result->status;
-            outcome.out = result->output;
-        }
-        outcome.err = readFile(errors);
-        return outcome;
-    }
-
-  private:
-    fs::path m_folder;
-};
 
 // The Mac mini example with its own Tailscale key set never to expire, so the report does
 // not change with today's date.
@@ -118,25 +28,6 @@ void useSteadyMacMini(const Workspace& workspace) {
     fs::permissions(tailscale,
                     fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
 }
-
-const std::string nothingReadableEn =
-    "[fail] Not reachable as it stands (1 problem)\n"
-    "\n"
-    "-- Reachable right now? --\n"
-    "ℹ️ Could not read the sleep setting\n"
-    "ℹ️ Could not check the network\n"
-    "ℹ️ Tailscale is not installed\n"
-    "❌ No way in from outside\n"
-    "\n"
-    "-- Can you get back in after a restart? --\n"
-    "ℹ️ Could not check what happens after a restart\n"
-    "ℹ️ Could not read the power-failure setting\n"
-    "ℹ️ Could not read the automatic update setting\n"
-    "\n"
-    "-- Other things that could cut it off --\n"
-    "ℹ️ Could not read free disk space\n"
-    "\n"
-    "Doravik Check 0.10.4 (tried only on macOS 27.2; this Mac runs 0.0)\n";
 
 const std::string nothingReadableJa =
     "[fail] このままでは外から届きません（1件）\n"
@@ -413,135 +304,4 @@ TEST(DoravikCheckCli, AnImageThatCannotBeWrittenIsReportedByStatus) {
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.status, 1);
     EXPECT_FALSE(fs::exists(image));
-}
-
-TEST(DoravikCheckCli, OutputThatCannotBeWrittenFailsTheRun) {
-    // The run used to end with status 0 and the script cut short.
-    Workspace workspace;
-    struct Case {
-        const char* redirection;
-        const char* err;
-    };
-    const std::vector<Case> cases{
-        {">/dev/full", "doravik-check: cannot write output: No space left on device\n"},
-        {">&-", "doravik-check: cannot write output: Bad file descriptor\n"},
-    };
-    for (const auto& c : cases) {
-        for (const auto& arguments : {std::vector<std::string>{"--print-safe-restart"},
-                                      {"--print-menu"},
-                                      {"--version"},
-                                      {"--login-item", "status"}}) {
-            SCOPED_TRACE(std::string(c.redirection) + " " + arguments.front());
-            const auto outcome = workspace.runWith(arguments, {}, c.redirection);
-            EXPECT_EQ(outcome.err, c.err);
-            EXPECT_EQ(outcome.status, 1);
-        }
-    }
-}
-
-TEST(DoravikCheckCli, ASimulationRootThatIsNoFolderIsRefused) {
-    // A made-up report of a Mac where nothing could be read used to follow, with status 0.
-    Workspace workspace;
-    const auto file = workspace.root() / "platform.json";
-    const auto loop = workspace.root() / "loop";
-    fs::create_symlink(loop, loop);
-    struct Case {
-        std::string root;
-        std::string reason;
-    };
-    const std::vector<Case> cases{
-        {(workspace.root() / "missing").string(), "No such file or directory"},
-        {file.string(), "Not a directory"},
-        {loop.string(), "Too many levels of symbolic links"},
-    };
-    for (const auto& c : cases) {
-        for (const char* flag :
-             {"--print-menu", "--print-safe-restart", "--print-key-deposit", "--print-updates"}) {
-            SCOPED_TRACE(c.root + " " + flag);
-            const auto outcome = workspace.runWith({flag}, {{"QUELLIN_SYSTEM_ROOT", c.root}}, "");
-            EXPECT_EQ(outcome.out, "");
-            EXPECT_EQ(outcome.err, "doravik-check: QUELLIN_SYSTEM_ROOT names no readable folder: " +
-                                       c.root + " (" + c.reason + ")\n");
-            EXPECT_EQ(outcome.status, 2);
-        }
-    }
-    const auto real = workspace.runWith({"--version"}, {{"QUELLIN_SYSTEM_ROOT", ""}}, "");
-    EXPECT_EQ(real.status, 0) << "an empty variable means the real machine";
-}
-
-TEST(DoravikCheckCli, FifosAreNeverWaitedOn) {
-    // Each of these used to block the program for good.
-    Workspace workspace;
-    const auto fifo = [](const fs::path& path) {
-        fs::create_directories(path.parent_path());
-        fs::remove(path);
-        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-    };
-    fifo(workspace.config() / "com.doravik.check.plist");
-    const auto menu = workspace.run({"--print-menu"});
-    EXPECT_EQ(menu.out, nothingReadableEn) << "the preferences read as nothing stored";
-    EXPECT_EQ(menu.status, 0);
-
-    fifo(workspace.root() / "platform.json");
-    const auto simulated = workspace.run({"--print-menu"});
-    EXPECT_EQ(simulated.out, nothingReadableEn);
-    EXPECT_EQ(simulated.status, 0);
-
-    const auto entry = workspace.config() / "autostart" / "com.doravik.check.desktop";
-    fifo(entry);
-    const auto status = workspace.run({"--login-item", "status"});
-    EXPECT_EQ(status.out, "");
-    EXPECT_EQ(status.err, "login item: " + entry.string() + " is not a regular file\n");
-    EXPECT_EQ(status.status, 1);
-}
-
-TEST(DoravikCheckCli, AProgramPathThatIsNotUtf8IsNotRegistered) {
-    // The entry used to be written, and reported enabled, although desktops reject it.
-    Workspace workspace;
-    const auto folder = workspace.root() / "caf\xe9";
-    fs::create_directories(folder);
-    const auto program = folder / "doravik-check";
-    fs::copy_file(DORAVIK_CHECK_PROGRAM, program);
-    const auto outcome =
-        workspace.runWith({"--login-item", "on"}, {}, "", "en_US.UTF-8", program.string());
-    EXPECT_EQ(outcome.out, "");
-    EXPECT_TRUE(outcome.err.starts_with(
-        "login item: the program's path is not valid UTF-8, which an autostart entry cannot "
-        "hold: "))
-        << outcome.err;
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_FALSE(fs::exists(workspace.config() / "autostart" / "com.doravik.check.desktop"));
-}
-
-TEST(DoravikCheckCli, ToolsGivenUpOnDoNotOutliveTheProgram) {
-    // The thread that would kill them after their grace time used to end with the program; a
-    // child that left the tool's process group was never reached at all.
-    Workspace workspace;
-    struct Case {
-        const char* name;
-        const char* tmutil; // the last tool a check runs: the program ends soon after
-    };
-    const std::vector<Case> cases{
-        {"a tool that ignores SIGTERM", "trap '' TERM\nexec sleep 300"},
-        {"a child that leaves the group and holds the output",
-         "setsid sh -c 'trap \"\" TERM; exec sleep 300' &\nexit 0"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto tmutil = workspace.root() / "usr/bin/tmutil";
-        writeFile(tmutil, std::string("#!/bin/sh\n") + c.tmutil + "\n");
-        fs::permissions(tmutil, fs::perms::owner_all);
-        const std::string marker = "DORAVIK_CLI_MARK_" + std::to_string(::getpid());
-        const auto outcome = workspace.runWith({"--print-menu"}, {{marker, "1"}}, "");
-        EXPECT_EQ(outcome.status, 0);
-        auto left = quellin::testing::liveProcessesMarked(marker);
-        for (int i = 0; i < 100 && !left.empty(); ++i) {
-            ::usleep(100'000); // what was killed may take a moment to be gone
-            left = quellin::testing::liveProcessesMarked(marker);
-        }
-        EXPECT_TRUE(left.empty()) << left.size() << " processes left behind";
-        for (const pid_t pid : left) {
-            ::kill(pid, SIGKILL);
-        }
-    }
 }
