@@ -137,12 +137,12 @@ def main():
 
     # The same selection, names, key expiry times and order on the unusual inputs too.
     check_same_relays(ours, EDGE_CASES)
-    log("edge cases: the same relays from all three")
+    log("edge cases: the same relays from all of them")
     rows = {}
     for peers in (int(size) for size in arguments.sizes.split(",")):
         path = status_file(folder, peers)
         relays = check_same_relays(ours, path)
-        log("%d peers: %d relays, the same from all three; timing" % (peers, relays))
+        log("%d peers: %d relays, the same from all of them; timing" % (peers, relays))
         times = whole_process(ours, path, *RUNS.get(peers, (1, 5)))
         mine, python, file_read = in_process(ours, path, IN_PROCESS_RUNS.get(peers, 5))
         rows[peers] = {"bytes": os.path.getsize(path), "relays": relays, "times": times,

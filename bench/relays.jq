@@ -34,7 +34,7 @@ def rfc3339:
       | if $mo < 1 or $mo > 12 or $d < 1 or $d > daysInMonth($y; $mo) or $h > 23 or $mi > 59
            or $s > 60 or (.zh // "0" | tonumber) > 23 or (.zm // "0" | tonumber) > 59 then null
         else (daysFromCivil($y; $mo; $d) * 86400 + $h * 3600 + $mi * 60 + $s - $offset) as $t
-          | if $t > 9223372035 then 9223372036 elif $t < -9223372035 then -9223372036 else $t end
+          | if $t > 9223372035 then 9223372035 elif $t < -9223372035 then -9223372035 else $t end
         end
     end;
 

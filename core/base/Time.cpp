@@ -82,16 +82,23 @@ Time addSeconds(Time time, double seconds) {
 
 std::string rfc3339(Time time) {
     using namespace std::chrono;
+    // Whole seconds and the fraction apart: whole days counted in nanoseconds would overflow
+    // near the ends of the range.
     const auto sinceEpoch = duration_cast<Nanoseconds>(time.time_since_epoch());
-    auto days = floor<std::chrono::days>(sinceEpoch);
+    auto whole = duration_cast<seconds>(sinceEpoch);
+    auto rest = sinceEpoch - duration_cast<Nanoseconds>(whole);
+    if (rest < Nanoseconds::zero()) {
+        whole -= seconds(1);
+        rest += seconds(1);
+    }
+    const auto days = floor<std::chrono::days>(whole);
     const year_month_day date{sys_days{days}};
-    auto rest = sinceEpoch - days;
-    const auto hours = duration_cast<std::chrono::hours>(rest);
-    rest -= hours;
-    const auto minutes = duration_cast<std::chrono::minutes>(rest);
-    rest -= minutes;
-    const auto secs = duration_cast<std::chrono::seconds>(rest);
-    rest -= secs;
+    auto ofDay = whole - days;
+    const auto hours = duration_cast<std::chrono::hours>(ofDay);
+    ofDay -= hours;
+    const auto minutes = duration_cast<std::chrono::minutes>(ofDay);
+    ofDay -= minutes;
+    const auto secs = ofDay;
 
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02d:%02d:%02lld", int(date.year()),

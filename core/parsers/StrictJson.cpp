@@ -154,8 +154,15 @@ error_code skip(od::value& value, int depth) {
     // Scalars are checked on their text and left to On-Demand to pass over.
     case od::json_type::number:
         return isNumber(scalarText(value)) ? SUCCESS : simdjson::NUMBER_ERROR;
-    case od::json_type::string:
-        return isString(scalarText(value)) ? SUCCESS : simdjson::STRING_ERROR;
+    case od::json_type::string: {
+        // Read past, unlike the other scalars: On-Demand would pass over a string followed by
+        // a colon as if it were a key, and so take `"a":"b":[1]` for JSON.
+        if (!isString(scalarText(value))) {
+            return simdjson::STRING_ERROR;
+        }
+        od::raw_json_string raw;
+        return value.get_raw_json_string().get(raw);
+    }
     case od::json_type::boolean: {
         const auto text = scalarText(value);
         return text == "true" || text == "false" ? SUCCESS : simdjson::T_ATOM_ERROR;

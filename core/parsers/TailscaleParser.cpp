@@ -444,8 +444,12 @@ std::optional<Time> keyExpiry(std::string_view text) {
     if (!time) {
         return std::nullopt;
     }
-    // Whole seconds, also where a time beyond the range saturated to one that has a fraction.
-    return Time{std::chrono::duration_cast<std::chrono::seconds>(time->time_since_epoch())};
+    // Whole seconds, also where a time beyond the range saturated to one with a fraction: the
+    // earliest or latest that RFC 3339 text reads back as itself.
+    using std::chrono::seconds;
+    constexpr auto last = std::chrono::duration_cast<seconds>(Time::duration::max()) - seconds(1);
+    return Time{
+        std::clamp(std::chrono::duration_cast<seconds>(time->time_since_epoch()), -last, last)};
 }
 
 } // namespace quellin::TailscaleParser

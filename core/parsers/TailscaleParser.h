@@ -71,8 +71,8 @@ std::vector<std::string> relayedSubnets(const TailscaleStatus& status);
 
 /// A "KeyExpiry" time: RFC 3339 with date and time joined by "T" and a "Z" or ±hh:mm zone.
 /// Fractional seconds are dropped; a fraction with no zone after it is taken as UTC. A time
-/// beyond what a Time holds gives the earliest or latest whole second it does. Anything else
-/// gives nothing.
+/// beyond what a Time holds gives the earliest or latest whole second that reads back as
+/// itself. Anything else gives nothing.
 std::optional<Time> keyExpiry(std::string_view text);
 
 } // namespace TailscaleParser

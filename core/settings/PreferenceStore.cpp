@@ -22,14 +22,13 @@ bool storable(std::string_view key, const std::optional<PlistValue>& value) {
     return key.find('\0') == std::string_view::npos && (!value || !holdsNul(*value));
 }
 
-// The identity of the store's file at one moment: a writer that finishes replaces it.
+// The identity of the store's file at one moment: a writer that finishes puts a new file in
+// its place.
 struct FileVersion {
     ino_t inode = 0;
-    timespec modified{};
-    bool operator==(const FileVersion& other) const {
-        return inode == other.inode && modified.tv_sec == other.modified.tv_sec &&
-               modified.tv_nsec == other.modified.tv_nsec;
-    }
+    off_t size = 0;
+    time_t modified = 0;
+    bool operator==(const FileVersion&) const = default;
 };
 
 FileVersion versionOf(const std::string& path) {
@@ -37,7 +36,7 @@ FileVersion versionOf(const std::string& path) {
     if (::stat(path.c_str(), &info) != 0) {
         return {};
     }
-    return {info.st_ino, info.st_mtim};
+    return {info.st_ino, info.st_size, info.st_mtime};
 }
 
 // Holds an exclusive flock on a lock file for its lifetime. The lock file is only ever a
@@ -62,7 +61,7 @@ class FileLock {
                 release();
                 return;
             }
-            if (const auto now = versionOf(guarded); !(now == version)) {
+            if (const auto now = versionOf(guarded); now != version) {
                 version = now;
                 deadline = Clock::now() + wait;
                 pause = std::chrono::milliseconds(1);

@@ -125,5 +125,4 @@ inline const std::string nothingReadableEn =
     "\n"
     "Doravik Check 0.10.4 (tried only on macOS 27.2; this Mac runs 0.0)\n";
 
-
 } // namespace quellin::testing

@@ -107,6 +107,9 @@ TEST(TailscaleParser, ValuesOfNoUseMustBeJsonToo) {
         R"("Junk":{1:2}})",
         R"("Junk":{"\q":1}})",
         R"("Junk":'single'})",
+        R"("Junk":"x":[1]})",
+        R"("Self":{"PublicKey":"nodekey:1":["a"]}})",
+        R"("Junk":[1:2]})",
         "\"Junk\":\"a\tb\"}",
         "\"Junk\":\"a\nb\"}",
         R"("Self":{"Online":true,"Junk":fals}})",
@@ -388,8 +391,9 @@ TEST(TailscaleParser, KeyExpiryDropsFractionsAndKeepsTheZone) {
         {"2200-01-01T00:00:00.999999999Z", at("2200-01-01T00:00:00Z")},
         // Beyond what a Time holds: the earliest or latest whole second it does, so a key that
         // expired long ago reads as expired, never as one that does not expire.
-        {"0001-01-01T00:00:00Z", Time{} - std::chrono::seconds(9'223'372'036)},
-        {"9999-12-31T23:59:59.5Z", Time{} + std::chrono::seconds(9'223'372'036)},
+        {"0001-01-01T00:00:00Z", Time{} - std::chrono::seconds(9'223'372'035)},
+        {"9999-12-31T23:59:59.5Z", Time{} + std::chrono::seconds(9'223'372'035)},
+        {"8520-01-31T23:59:60.5", Time{} + std::chrono::seconds(9'223'372'035)},
         {"2025-06-01T12:00:00", std::nullopt},
         {"2025-06-01 12:00:00Z", std::nullopt},
         {"2025-06-01T12:00:00.5.5Z", std::nullopt},

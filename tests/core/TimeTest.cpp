@@ -51,6 +51,10 @@ TEST(Time, Rfc3339BeyondWhatATimeHoldsSaturates) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(parseRfc3339(c.text), c.expected);
     }
+    // The ends print as their dates.
+    EXPECT_EQ(rfc3339(Time{} - std::chrono::seconds(9'223'372'035)), "1677-09-21T00:12:45Z");
+    EXPECT_EQ(rfc3339(Time::min()), "1677-09-21T00:12:43.145224192Z");
+    EXPECT_EQ(rfc3339(Time::max()), "2262-04-11T23:47:16.854775807Z");
 }
 
 TEST(Time, SecondsArithmetic) {
