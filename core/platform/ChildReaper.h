@@ -23,9 +23,9 @@ void takeOver(pid_t child, double graceSeconds);
 bool adoptOrphans();
 
 /// Before the process exits: kills the process groups of all children taken over that are
-/// still pending, without waiting for their grace time, and reaps them; then, where orphans
-/// are adopted, kills and reaps every remaining child of this process, again and again until
-/// none is left. Blocks until then (killed processes go within moments).
+/// still pending, without waiting for their grace time, and reaps them; then, on Linux,
+/// kills and reaps every remaining child of this process (adopted orphans among them), again
+/// and again until none is left. Blocks until then (killed processes go within moments).
 void endAll();
 
 } // namespace quellin::ChildReaper
