@@ -1,10 +1,17 @@
 #include "app/cli/CommandLineJobs.h"
+#include "core/base/Files.h"
 #include "core/base/Lang.h"
+#include "core/base/Product.h"
 #include "core/entry/CommandLine.h"
+#include "core/platform/ChildReaper.h"
 
+#include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstring>
+#include <fcntl.h>
 #include <iostream>
+#include <sstream>
 #include <unistd.h>
 
 namespace {
@@ -16,17 +23,60 @@ std::string executablePath(const char* argument0) {
                       : std::string(argument0 ? argument0 : "");
 }
 
+// Whether standard output was open at the start. A closed one is taken by the null device for
+// the run, so that no file the job opens can get its number and receive the output.
+bool holdStandardOutput() {
+    if (::fcntl(STDOUT_FILENO, F_GETFD) != -1) {
+        return true;
+    }
+    const int placeholder = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (placeholder >= 0 && placeholder != STDOUT_FILENO) {
+        ::dup2(placeholder, STDOUT_FILENO);
+        ::close(placeholder);
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    const bool outputOpen = holdStandardOutput();
     const std::vector<std::string> arguments(argv, argv + argc);
-    const quellin::JobContext context{std::cout,
+    const auto job = quellin::CommandLine::parse(arguments);
+    // The application and the shown windows run until they are quit and write as they go;
+    // the programs they open must outlive them, so only the other jobs adopt orphans.
+    const bool interactive = quellin::isInteractive(job);
+    if (!interactive) {
+        // A tool's child that escapes its process group comes back to this process when the
+        // tool ends, so that it can be ended with the rest below.
+        quellin::ChildReaper::adoptOrphans();
+    }
+    // The output of the other jobs is kept until it is complete and then written in one go,
+    // so that a failed write is seen and reported rather than a script cut short passing
+    // for success.
+    std::ostringstream kept;
+    const quellin::JobContext context{interactive ? static_cast<std::ostream&>(std::cout) : kept,
                                       std::cerr,
                                       quellin::currentLang(),
                                       [] { return std::chrono::system_clock::now(); },
                                       executablePath(argc > 0 ? argv[0] : nullptr),
                                       arguments};
-    const int status = quellin::runJob(quellin::CommandLine::parse(arguments), context);
+    const int status = quellin::runJob(job, context);
+    // Tools given up on would otherwise outlive the program: the thread that was to kill them
+    // after their grace time ends with it.
+    quellin::ChildReaper::endAll();
     std::cout.flush();
+    const auto text = kept.str();
+    if (text.empty()) {
+        return status;
+    }
+    if (!outputOpen) {
+        errno = EBADF;
+    }
+    if (!outputOpen || !quellin::writeAll(STDOUT_FILENO, text)) {
+        std::cerr << quellin::Product::tool << ": cannot write output: " << std::strerror(errno)
+                  << "\n";
+        return 1;
+    }
     return status;
 }

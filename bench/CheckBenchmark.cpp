@@ -256,8 +256,8 @@ int measure(const fs::path& folder, int pairs, int warmUp, const std::string& on
     for (Kind* kind : kinds) {
         for (std::size_t index = 0; index < kind->runs.size(); ++index) {
             const auto& run = kind->runs[index];
-            const auto expected =
-                mac.run(run.path, run.arguments, run.includeStandardError, run.environment, 10);
+            const auto expected = mac.run(run.path, run.arguments, run.includeStandardError,
+                                          run.environment, 10, run.outputLimit);
             if (!expected || answers.at(kind->name).at(index) !=
                                  nlohmann::json{expected->status, expected->output.size(),
                                                 bench::digest(expected->output)}) {

@@ -4,6 +4,9 @@
 //
 //   StatusBenchmark --relays STATUS.json         the relay list, one relay a line
 //   StatusBenchmark --relays-copied STATUS.json  the same, the file copied into memory first
+//   StatusBenchmark --relays-piped STATUS.json   the same, the file printed by cat through
+//                                                the command runner, as the collector reads
+//                                                the status (with its output limit)
 //   StatusBenchmark --time RUNS STATUS.json      "<median> <fastest> <file copy> <relays>",
 //                                                times in seconds
 //
@@ -16,6 +19,7 @@
 // file is copied in once beforehand and that copy is reported on its own.
 
 #include "core/parsers/TailscaleParser.h"
+#include "core/platform/CommandRunner.h"
 
 #include <algorithm>
 #include <chrono>
@@ -125,13 +129,38 @@ std::string relayLine(const TailscaleRelay& relay) {
     return line;
 }
 
-int printRelays(const std::string& path, bool mapped) {
-    const auto json = mapped ? mappedFile(path) : copiedFile(path);
-    if (!json) {
-        std::cerr << "StatusBenchmark: cannot read " << path << "\n";
-        return 1;
+// How the text reaches the reader.
+enum class Source { mapped, copied, piped };
+
+// The status as the collector gets it: a tool's output drained from a pipe by the command
+// runner, under the status's own output limit. The limit of time is generous here: this
+// measures, the collector's own limit judges.
+std::optional<std::string> pipedFile(const std::string& path) {
+    auto output =
+        CommandRunner::run("/bin/cat", {path}, false, {}, 600, TailscaleParser::statusOutputLimit);
+    if (!output || output->status != 0) {
+        return std::nullopt;
     }
-    const auto status = TailscaleParser::read(json->text(), json->capacity());
+    return std::move(output->output);
+}
+
+int printRelays(const std::string& path, Source source) {
+    std::optional<TailscaleStatus> status;
+    if (source == Source::piped) {
+        const auto json = pipedFile(path);
+        if (!json) {
+            std::cerr << "StatusBenchmark: no output through the runner from " << path << "\n";
+            return 1;
+        }
+        status = TailscaleParser::read(*json, json->capacity());
+    } else {
+        const auto json = source == Source::mapped ? mappedFile(path) : copiedFile(path);
+        if (!json) {
+            std::cerr << "StatusBenchmark: cannot read " << path << "\n";
+            return 1;
+        }
+        status = TailscaleParser::read(json->text(), json->capacity());
+    }
     if (!status) {
         std::cerr << "StatusBenchmark: " << path << " is no status document\n";
         return 1;
@@ -177,6 +206,7 @@ int timeReading(int runs, const std::string& path) {
 int usage() {
     std::cerr << "usage: StatusBenchmark --relays STATUS.json\n"
                  "       StatusBenchmark --relays-copied STATUS.json\n"
+                 "       StatusBenchmark --relays-piped STATUS.json\n"
                  "       StatusBenchmark --time RUNS STATUS.json\n";
     return 64;
 }
@@ -185,9 +215,14 @@ int usage() {
 
 int main(int argc, char** argv) {
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-    if (arguments.size() == 2 &&
-        (arguments[0] == "--relays" || arguments[0] == "--relays-copied")) {
-        return printRelays(std::string(arguments[1]), arguments[0] == "--relays");
+    if (arguments.size() == 2 && arguments[0] == "--relays") {
+        return printRelays(std::string(arguments[1]), Source::mapped);
+    }
+    if (arguments.size() == 2 && arguments[0] == "--relays-copied") {
+        return printRelays(std::string(arguments[1]), Source::copied);
+    }
+    if (arguments.size() == 2 && arguments[0] == "--relays-piped") {
+        return printRelays(std::string(arguments[1]), Source::piped);
     }
     if (arguments.size() == 3 && arguments[0] == "--time") {
         const int runs = std::atoi(std::string(arguments[1]).c_str());

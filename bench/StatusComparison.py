@@ -64,6 +64,7 @@ def commands(ours, path):
     return {
         "ours": [ours, "--relays", path],
         "ours (copied)": [ours, "--relays-copied", path],
+        "ours (piped)": [ours, "--relays-piped", path],
         "jq": ["jq", "-r", "-f", JQ_PROGRAM, path],
         "python3": [sys.executable, PY_PROGRAM, path],
     }
@@ -136,22 +137,23 @@ def main():
 
     # The same selection, names, key expiry times and order on the unusual inputs too.
     check_same_relays(ours, EDGE_CASES)
-    log("edge cases: the same relays from all three")
+    log("edge cases: the same relays from all of them")
     rows = {}
     for peers in (int(size) for size in arguments.sizes.split(",")):
         path = status_file(folder, peers)
         relays = check_same_relays(ours, path)
-        log("%d peers: %d relays, the same from all three; timing" % (peers, relays))
+        log("%d peers: %d relays, the same from all of them; timing" % (peers, relays))
         times = whole_process(ours, path, *RUNS.get(peers, (1, 5)))
         mine, python, file_read = in_process(ours, path, IN_PROCESS_RUNS.get(peers, 5))
         rows[peers] = {"bytes": os.path.getsize(path), "relays": relays, "times": times,
                        "in": (mine, python), "file": file_read}
 
-    programs = ("ours", "ours (copied)", "jq", "python3")
-    print("| peers | file MB | relays | ours ms | ours (copied) ms | jq ms | python3 ms "
-          "| jq ÷ ours | python3 ÷ ours | jq ÷ ours (copied) | python3 ÷ ours (copied) "
-          "| ours in-process ms | python3 in-process ms | python3 ÷ ours in-process |")
-    print("|" + "---:|" * 14)
+    programs = ("ours", "ours (copied)", "ours (piped)", "jq", "python3")
+    print("| peers | file MB | relays | ours ms | ours (copied) ms | ours (piped) ms | jq ms "
+          "| python3 ms | jq ÷ ours | python3 ÷ ours | jq ÷ ours (copied) "
+          "| python3 ÷ ours (copied) | ours in-process ms | python3 in-process ms "
+          "| python3 ÷ ours in-process |")
+    print("|" + "---:|" * 15)
 
     def cell(times):
         return "%s (%s)" % (milliseconds(times[0]), milliseconds(times[1]))
@@ -180,7 +182,8 @@ def main():
     print("Whole process: median wall time (median CPU time, user + system, in brackets) of "
           "runs in turns: start, read the file, parse, select and sort the relays, print them. "
           "ours maps the file; ours (copied) first copies it into a fresh buffer, as python3 "
-          "does. Ratios compare wall times. In process: median of repeated runs on text "
+          "does; ours (piped) has cat print it through the command runner, as the collector "
+          "reads the status, under the status's output limit. Ratios compare wall times. In process: median of repeated runs on text "
           "already in memory (ours: TailscaleParser::read + relays; python3: json.loads + the "
           "same selection)%s." % (
               "; copying the 10,000-peer file into memory took ours %s ms more" %

@@ -21,8 +21,8 @@ def daysFromCivil($y0; $m; $d):
   | ($yoe * 365 + ($yoe / 4 | floor) - ($yoe / 100 | floor) + $doy) as $doe
   | $era * 146097 + $doe - 719468;
 
-# "date T time zone" without fractional seconds, as Unix seconds; null when unreadable or
-# beyond what a 64-bit nanosecond clock holds.
+# "date T time zone" without fractional seconds, as Unix seconds; null when unreadable, the
+# earliest or latest whole second a 64-bit nanosecond clock holds when beyond it.
 def rfc3339:
   first(capture("^(?<y>[0-9]{4})-(?<mo>[0-9]{2})-(?<d>[0-9]{2})[Tt](?<h>[0-9]{2}):(?<mi>[0-9]{2}):(?<s>[0-9]{2})(?<z>[Zz]|(?<sign>[-+])(?<zh>[0-9]{2}):(?<zm>[0-9]{2}))$"))
   // null
@@ -34,7 +34,7 @@ def rfc3339:
       | if $mo < 1 or $mo > 12 or $d < 1 or $d > daysInMonth($y; $mo) or $h > 23 or $mi > 59
            or $s > 60 or (.zh // "0" | tonumber) > 23 or (.zm // "0" | tonumber) > 59 then null
         else (daysFromCivil($y; $mo; $d) * 86400 + $h * 3600 + $mi * 60 + $s - $offset) as $t
-          | if $t > 9223372035 or $t < -9223372035 then null else $t end
+          | if $t > 9223372035 then 9223372035 elif $t < -9223372035 then -9223372035 else $t end
         end
     end;
 

@@ -47,7 +47,8 @@ def rfc3339(text):
         -((1970 - year) * 365 + calendar.leapdays(year, 1970))
     days += sum(calendar.monthrange(year or 2000, m)[1] for m in range(1, month)) + day - 1
     total = days * 86400 + hour * 3600 + minute * 60 + second - offset
-    return total if -LIMIT <= total <= LIMIT else None
+    # Beyond the clock's range: its earliest or latest whole second that reads back as itself.
+    return max(-LIMIT, min(LIMIT, total))
 
 
 def key_expiry(value):

@@ -33,28 +33,13 @@ void readPreferences(const PlistDictionary& dictionary) {
     }
 }
 
-// Whether some key or text holds a NUL character.
-bool holdsNul(const PlistValue& value) {
-    if (const auto* text = value.as<std::string>()) {
-        return text->find('\0') != std::string::npos;
-    }
-    if (const auto* array = value.as<PlistArray>()) {
-        return std::any_of(array->begin(), array->end(), holdsNul);
-    }
-    if (const auto* dictionary = value.as<PlistDictionary>()) {
-        return std::any_of(dictionary->begin(), dictionary->end(), [](const auto& entry) {
-            return entry.first.find('\0') != std::string::npos || holdsNul(entry.second);
-        });
-    }
-    return false;
-}
-
-// The date as XML holds it: whole seconds, within the 32-bit seconds around 2001 libplist keeps.
+// The date as XML holds it: whole seconds, within the 32-bit seconds around 2001 libplist keeps,
+// short of the two extremes (which read as no date).
 Time writtenDate(Time date) {
     using std::chrono::seconds;
     const Time appleEpoch{seconds{978'307'200}};
-    const Time earliest = appleEpoch + seconds{std::numeric_limits<std::int32_t>::min()};
-    const Time latest = appleEpoch + seconds{std::numeric_limits<std::int32_t>::max()};
+    const Time earliest = appleEpoch + seconds{std::numeric_limits<std::int32_t>::min() + 1};
+    const Time latest = appleEpoch + seconds{std::numeric_limits<std::int32_t>::max() - 1};
     return std::clamp(Time{std::chrono::floor<seconds>(date)}, earliest, latest);
 }
 

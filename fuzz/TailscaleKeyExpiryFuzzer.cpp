@@ -16,9 +16,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto printed = rfc3339(*expiry);
     FUZZ_CHECK(TailscaleParser::keyExpiry(printed) == expiry);
     FUZZ_CHECK(parseRfc3339(printed) == expiry);
-    // Without a fraction the text is plain RFC 3339.
+    // Without a fraction the text is plain RFC 3339; beyond the range both saturate, the key
+    // expiry to the last whole second that prints back as itself.
     if (text.find('.') == std::string_view::npos) {
-        FUZZ_CHECK(parseRfc3339(text) == expiry);
+        const auto plain = parseRfc3339(text);
+        FUZZ_CHECK(plain.has_value());
+        if (*plain == Time::max() || *plain == Time::min()) {
+            const auto last = std::chrono::seconds(9'223'372'035);
+            FUZZ_CHECK(expiry->time_since_epoch() == (*plain == Time::max() ? last : -last));
+        } else {
+            FUZZ_CHECK(*plain == expiry);
+        }
     }
     return 0;
 }

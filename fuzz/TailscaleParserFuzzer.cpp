@@ -4,6 +4,9 @@
 #include "fuzz/FuzzCheck.h"
 
 #include <algorithm>
+#include <regex>
+#include <simdjson.h>
+#include <string>
 
 using namespace quellin;
 
@@ -21,6 +24,40 @@ void checkRelay(const TailscaleRelay& relay) {
     FUZZ_CHECK(!relay.address || relay.address->find('.') != std::string::npos);
 }
 
+// `json` with every well-formed number outside strings written as 0. simdjson's validating
+// parser refuses numbers it cannot hold (integers beyond 64 bits, exponents beyond a double),
+// which JSON allows and the reader accepts; everything else it checks in full.
+std::string withSmallNumbers(std::string_view json) {
+    static const std::regex number("-?(0|[1-9][0-9]*)(\\.[0-9]+)?([eE][+-]?[0-9]+)?");
+    std::string out;
+    bool inString = false;
+    for (std::size_t at = 0; at < json.size();) {
+        const char c = json[at];
+        if (inString) {
+            out += c;
+            if (c == '\\' && at + 1 < json.size()) {
+                out += json[at + 1];
+                at += 2;
+                continue;
+            }
+            inString = c != '"';
+            ++at;
+            continue;
+        }
+        if (c == '-' || (c >= '0' && c <= '9')) {
+            const auto end = json.find_first_not_of("+-.0123456789eE", at);
+            const auto run = json.substr(at, end == std::string_view::npos ? end : end - at);
+            out += std::regex_match(run.begin(), run.end(), number) ? std::string_view("0") : run;
+            at += run.size();
+            continue;
+        }
+        inString = c == '"';
+        out += c;
+        ++at;
+    }
+    return out;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -29,10 +66,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!status) {
         return 0;
     }
-    // Whatever it accepts is one object, with nothing after it.
+    // Whatever it accepts is one object, with nothing after it, and valid JSON to a reader
+    // that checks all of it.
     const auto first = json.find_first_not_of(" \t\r\n");
     const auto last = json.find_last_not_of(" \t\r\n");
     FUZZ_CHECK(first != std::string_view::npos && json[first] == '{' && json[last] == '}');
+    simdjson::dom::parser validating;
+    simdjson::dom::element whole;
+    FUZZ_CHECK(validating.parse(simdjson::padded_string(withSmallNumbers(json))).get(whole) ==
+               simdjson::SUCCESS);
 
     const auto relays = TailscaleParser::relays(*status);
     FUZZ_CHECK(relays == status->relays);

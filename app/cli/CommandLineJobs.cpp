@@ -64,6 +64,10 @@ struct JobRunner {
                 return 1;
             }
         }
+        if (const auto problem = AutostartEntry::readProblem(entry)) {
+            context.err << "login item: " << *problem << "\n";
+            return 1;
+        }
         context.out << "login item: " << AutostartEntry::statusWord(AutostartEntry::status(entry))
                     << "\n";
         return 0;
@@ -97,7 +101,21 @@ struct JobRunner {
 
 } // namespace
 
+bool isInteractive(const Job& job) {
+    return std::holds_alternative<RunApplication>(job) || std::holds_alternative<ShowPulse>(job) ||
+           std::holds_alternative<ShowMoveGuidance>(job);
+}
+
 int runJob(const Job& job, const JobContext& context) {
+    const bool checksTheMac =
+        std::holds_alternative<PrintMenu>(job) || std::holds_alternative<PrintSafeRestart>(job) ||
+        std::holds_alternative<PrintKeyDeposit>(job) || std::holds_alternative<PrintUpdates>(job);
+    if (checksTheMac) {
+        if (const auto problem = systemRootProblem()) {
+            context.err << Product::tool << ": " << *problem << "\n";
+            return 2;
+        }
+    }
     return std::visit(JobRunner{context}, job);
 }
 

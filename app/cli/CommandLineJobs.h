@@ -22,6 +22,10 @@ struct JobContext {
     std::vector<std::string> arguments;
 };
 
+/// True for the jobs that run until they are quit (the application and the shown windows):
+/// they write their output as it comes.
+bool isInteractive(const CommandLine::Job& job);
+
 /// Runs one job of the command line and returns the process's exit status.
 int runJob(const CommandLine::Job& job, const JobContext& context);
 

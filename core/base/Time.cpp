@@ -82,16 +82,23 @@ Time addSeconds(Time time, double seconds) {
 
 std::string rfc3339(Time time) {
     using namespace std::chrono;
+    // Whole seconds and the fraction apart: whole days counted in nanoseconds would overflow
+    // near the ends of the range.
     const auto sinceEpoch = duration_cast<Nanoseconds>(time.time_since_epoch());
-    auto days = floor<std::chrono::days>(sinceEpoch);
+    auto whole = duration_cast<seconds>(sinceEpoch);
+    auto rest = sinceEpoch - duration_cast<Nanoseconds>(whole);
+    if (rest < Nanoseconds::zero()) {
+        whole -= seconds(1);
+        rest += seconds(1);
+    }
+    const auto days = floor<std::chrono::days>(whole);
     const year_month_day date{sys_days{days}};
-    auto rest = sinceEpoch - days;
-    const auto hours = duration_cast<std::chrono::hours>(rest);
-    rest -= hours;
-    const auto minutes = duration_cast<std::chrono::minutes>(rest);
-    rest -= minutes;
-    const auto secs = duration_cast<std::chrono::seconds>(rest);
-    rest -= secs;
+    auto ofDay = whole - days;
+    const auto hours = duration_cast<std::chrono::hours>(ofDay);
+    ofDay -= hours;
+    const auto minutes = duration_cast<std::chrono::minutes>(ofDay);
+    ofDay -= minutes;
+    const auto secs = ofDay;
 
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02d:%02d:%02lld", int(date.year()),
@@ -170,11 +177,14 @@ std::optional<Time> parseRfc3339(std::string_view text) {
         daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
     const long long total = days * 86400LL + hour * 3600LL + minute * 60LL + second - offsetSeconds;
     // A Time holds 64-bit nanoseconds, about 292 years either side of 1970; a date beyond
-    // that (such as year 1) cannot be held and must not wrap around.
+    // that (such as year 1) saturates to the nearer end rather than wrap around.
     constexpr long long limit =
         std::chrono::duration_cast<std::chrono::seconds>(Time::duration::max()).count() - 1;
-    if (total > limit || total < -limit) {
-        return std::nullopt;
+    if (total > limit) {
+        return Time::max();
+    }
+    if (total < -limit) {
+        return Time::min();
     }
     return Time{std::chrono::duration_cast<Time::duration>(std::chrono::seconds{total} +
                                                            Nanoseconds{nanoseconds})};

@@ -28,7 +28,8 @@ Time addSeconds(Time time, double seconds);
 std::string rfc3339(Time time);
 
 /// Reads RFC 3339 / ISO 8601 date-time text with a "Z" or ±hh:mm offset and optional
-/// fractional seconds. Anything else gives nothing.
+/// fractional seconds; a time beyond the representable range saturates, as
+/// `timeFromUnixSeconds` does. Anything else gives nothing.
 std::optional<Time> parseRfc3339(std::string_view text);
 
 } // namespace quellin

@@ -84,8 +84,10 @@ Collector::Collector(const System& system, CollectorCaches& caches, Clock clock)
 std::optional<CommandRunner::ToolOutput>
 Collector::run(const std::string& path, const std::vector<std::string>& arguments,
                double timeoutSeconds, bool includeStandardError,
-               const std::map<std::string, std::string>& environment) const {
-    return m_system.run(path, arguments, includeStandardError, environment, timeoutSeconds);
+               const std::map<std::string, std::string>& environment,
+               std::size_t outputLimit) const {
+    return m_system.run(path, arguments, includeStandardError, environment, timeoutSeconds,
+                        outputLimit);
 }
 
 Collector::Collection Collector::snapshot() const {
@@ -216,7 +218,7 @@ Collector::TailscaleReading Collector::readTailscale() const {
     }
     std::optional<TailscaleStatus> status;
     if (const auto json = run(*command, {"status", "--json"}, tailscaleStatusSeconds, false,
-                              tailscaleEnvironment())) {
+                              tailscaleEnvironment(), TailscaleParser::statusOutputLimit)) {
         // The runner's buffer usually has room to spare, which lets the status be read in place.
         status = TailscaleParser::read(json->output, json->output.capacity());
         if (status) {

@@ -99,7 +99,8 @@ class Collector {
     std::optional<CommandRunner::ToolOutput>
     run(const std::string& path, const std::vector<std::string>& arguments, double timeoutSeconds,
         bool includeStandardError = false,
-        const std::map<std::string, std::string>& environment = {}) const;
+        const std::map<std::string, std::string>& environment = {},
+        std::size_t outputLimit = CommandRunner::outputLimitBytes) const;
 
     void readPower(Facts& facts) const;
     void readSystemFiles(Facts& facts) const;

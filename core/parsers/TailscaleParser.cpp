@@ -3,6 +3,7 @@
 #include "core/base/IPv4.h"
 #include "core/base/IPv6.h"
 #include "core/base/TextLines.h"
+#include "core/parsers/StrictJson.h"
 
 #include <algorithm>
 #include <simdjson.h>
@@ -38,15 +39,18 @@ std::optional<std::string_view> plainText(const char* raw) {
     return std::string_view(raw, static_cast<std::size_t>(end - raw));
 }
 
-// A text value into `into`; another type leaves it empty.
-error_code readText(od::value& value, std::optional<std::string_view>& into) {
+// Nesting levels of the values read: a top-level field's value is at level 1.
+constexpr int topField = 1, selfField = 2, peerValue = 2, peerField = 3;
+
+// A text value at nesting level `depth` into `into`; another type leaves it empty.
+error_code readText(od::value& value, std::optional<std::string_view>& into, int depth) {
     into.reset();
     od::json_type type{};
     if (auto error = typeOf(value, type)) {
         return error;
     }
     if (type != od::json_type::string) {
-        return SUCCESS;
+        return StrictJson::skip(value, depth);
     }
     // The token starts at the opening quote; looking at it does not move past the value.
     if (const auto plain = plainText(value.raw_json_token().data() + 1)) {
@@ -66,25 +70,26 @@ error_code readText(od::value& value, std::optional<std::string_view>& into) {
 }
 
 // A flag; another type reads as false.
-error_code readFlag(od::value& value, bool& into) {
+error_code readFlag(od::value& value, bool& into, int depth) {
     into = false;
     od::json_type type{};
     if (auto error = typeOf(value, type)) {
         return error;
     }
-    return type == od::json_type::boolean ? value.get_bool().get(into) : SUCCESS;
+    return type == od::json_type::boolean ? value.get_bool().get(into)
+                                          : StrictJson::skip(value, depth);
 }
 
 // A list of text into `into` (replacing what it held). A list holding anything else, or
 // a value that is not a list, reads as empty.
-error_code readTexts(od::value& value, Texts& into) {
+error_code readTexts(od::value& value, Texts& into, int depth) {
     into.clear();
     od::json_type type{};
     if (auto error = typeOf(value, type)) {
         return error;
     }
     if (type != od::json_type::array) {
-        return SUCCESS;
+        return StrictJson::skip(value, depth);
     }
     od::array array;
     if (auto error = value.get_array().get(array)) {
@@ -97,7 +102,7 @@ error_code readTexts(od::value& value, Texts& into) {
             return error;
         }
         std::optional<std::string_view> text;
-        if (auto error = readText(item, text)) {
+        if (auto error = readText(item, text, depth + 1)) {
             return error;
         }
         if (text) {
@@ -136,14 +141,15 @@ template <typename Visit> error_code forEachField(od::object& object, Visit&& vi
     return SUCCESS;
 }
 
-// The same for a value that should be an object; another type has no fields.
-template <typename Visit> error_code forEachField(od::value& value, Visit&& visit) {
+// The same for a value at nesting level `depth` that should be an object; another type
+// has no fields.
+template <typename Visit> error_code forEachField(od::value& value, int depth, Visit&& visit) {
     od::json_type type{};
     if (auto error = typeOf(value, type)) {
         return error;
     }
     if (type != od::json_type::object) {
-        return SUCCESS;
+        return StrictJson::skip(value, depth);
     }
     od::object object;
     if (auto error = value.get_object().get(object)) {
@@ -169,30 +175,31 @@ struct Peer {
 };
 
 error_code readPeer(od::value& value, Peer& peer) {
-    return forEachField(value, [&](std::string_view key, od::value& field) -> error_code {
-        if (key == "TailscaleIPs") {
-            return readTexts(field, peer.tailscaleIPs);
-        }
-        if (key == "PrimaryRoutes") {
-            return readTexts(field, peer.primaryRoutes);
-        }
-        if (key == "AllowedIPs") {
-            return readTexts(field, peer.allowedIPs);
-        }
-        if (key == "HostName") {
-            return readText(field, peer.hostName);
-        }
-        if (key == "DNSName") {
-            return readText(field, peer.dnsName);
-        }
-        if (key == "KeyExpiry") {
-            return readText(field, peer.keyExpiry);
-        }
-        if (key == "Online") {
-            return readFlag(field, peer.online);
-        }
-        return SUCCESS;
-    });
+    return forEachField(value, peerValue,
+                        [&](std::string_view key, od::value& field) -> error_code {
+                            if (key == "TailscaleIPs") {
+                                return readTexts(field, peer.tailscaleIPs, peerField);
+                            }
+                            if (key == "PrimaryRoutes") {
+                                return readTexts(field, peer.primaryRoutes, peerField);
+                            }
+                            if (key == "AllowedIPs") {
+                                return readTexts(field, peer.allowedIPs, peerField);
+                            }
+                            if (key == "HostName") {
+                                return readText(field, peer.hostName, peerField);
+                            }
+                            if (key == "DNSName") {
+                                return readText(field, peer.dnsName, peerField);
+                            }
+                            if (key == "KeyExpiry") {
+                                return readText(field, peer.keyExpiry, peerField);
+                            }
+                            if (key == "Online") {
+                                return readFlag(field, peer.online, peerField);
+                            }
+                            return StrictJson::skip(field, peerField);
+                        });
 }
 
 // IPv4 prefixes only, and never a default route (an exit node is not a relay).
@@ -272,7 +279,7 @@ error_code readPeers(od::value& value, std::vector<TailscaleRelay>& relays) {
     Texts routes;
     // Peer keys are node keys; only the values matter. A value that is no object has no
     // fields and so no routes.
-    return forEachField(value, [&](std::string_view, od::value& field) -> error_code {
+    return forEachField(value, topField, [&](std::string_view, od::value& field) -> error_code {
         peer.clear();
         if (auto error = readPeer(field, peer)) {
             return error;
@@ -287,22 +294,22 @@ error_code readSelf(od::value& value, TailscaleStatus& status) {
     status.selfKeyExpiry.reset();
     status.selfAddrs.clear();
     Texts addrs;
-    return forEachField(value, [&](std::string_view key, od::value& field) -> error_code {
+    return forEachField(value, topField, [&](std::string_view key, od::value& field) -> error_code {
         if (key == "Online") {
-            return readFlag(field, status.selfOnline);
+            return readFlag(field, status.selfOnline, selfField);
         }
         if (key == "KeyExpiry") {
             std::optional<std::string_view> text;
-            auto error = readText(field, text);
+            auto error = readText(field, text, selfField);
             status.selfKeyExpiry = text ? keyExpiry(*text) : std::nullopt;
             return error;
         }
         if (key == "Addrs") {
-            auto error = readTexts(field, addrs);
+            auto error = readTexts(field, addrs, selfField);
             status.selfAddrs = owned(addrs);
             return error;
         }
-        return SUCCESS;
+        return StrictJson::skip(field, selfField);
     });
 }
 
@@ -310,7 +317,7 @@ error_code readTop(od::object& top, TailscaleStatus& status) {
     return forEachField(top, [&](std::string_view key, od::value& field) -> error_code {
         if (key == "BackendState") {
             std::optional<std::string_view> text;
-            auto error = readText(field, text);
+            auto error = readText(field, text, topField);
             status.backendState = text ? std::optional<std::string>(*text) : std::nullopt;
             return error;
         }
@@ -319,14 +326,14 @@ error_code readTop(od::object& top, TailscaleStatus& status) {
         }
         if (key == "Health") {
             Texts health;
-            auto error = readTexts(field, health);
+            auto error = readTexts(field, health, topField);
             status.health = owned(health);
             return error;
         }
         if (key == "Peer") {
             return readPeers(field, status.relays);
         }
-        return SUCCESS;
+        return StrictJson::skip(field, topField);
     });
 }
 
@@ -442,7 +449,16 @@ std::optional<Time> keyExpiry(std::string_view text) {
         (whole[10] != 'T' && whole[10] != 't')) {
         return std::nullopt;
     }
-    return parseRfc3339(whole);
+    const auto time = parseRfc3339(whole);
+    if (!time) {
+        return std::nullopt;
+    }
+    // Whole seconds, also where a time beyond the range saturated to one with a fraction: the
+    // earliest or latest that RFC 3339 text reads back as itself.
+    using std::chrono::seconds;
+    constexpr auto last = std::chrono::duration_cast<seconds>(Time::duration::max()) - seconds(1);
+    return Time{
+        std::clamp(std::chrono::duration_cast<seconds>(time->time_since_epoch()), -last, last)};
 }
 
 } // namespace quellin::TailscaleParser

@@ -32,12 +32,19 @@ struct TailscaleStatus {
 namespace TailscaleParser {
 
 /// Reads the status JSON in one pass, however many peers it lists. Nothing when it is not
-/// JSON where it is read, is truncated, has text after the value, or its top level is not
-/// an object. Values of no use are skipped by their brackets and quotes, unchecked. A list holding
+/// JSON anywhere (values of no use are checked as they are passed over), is truncated, has
+/// text after the value, nests deeper than `StrictJson::maxDepth`, or its top level is not
+/// an object. A list holding
 /// anything but text counts as missing. A peer is a relay when its "PrimaryRoutes", and the
 /// "AllowedIPs" other than its own addresses (each of "TailscaleIPs" with "/32" or "/128"), hold an
 /// IPv4 prefix other than a default route.
 std::optional<TailscaleStatus> read(std::string_view json);
+
+/// The most output of `tailscale status --json` that is read. A realistic status takes about
+/// 1.56 kB a peer (bench/StatusGenerator.py: 156 MB for 100,000 peers), so this holds
+/// 100,000 peers with room to spare (about 170,000); every other tool keeps the runner's
+/// usual limit.
+inline constexpr std::size_t statusOutputLimit = std::size_t{256} << 20;
 
 /// Spare bytes after the text that let `read` work on it where it lies.
 inline constexpr std::size_t readPadding = 64;
@@ -63,8 +70,9 @@ std::set<std::string> ownAddresses(const TailscaleStatus& status);
 std::vector<std::string> relayedSubnets(const TailscaleStatus& status);
 
 /// A "KeyExpiry" time: RFC 3339 with date and time joined by "T" and a "Z" or ±hh:mm zone.
-/// Fractional seconds are dropped; a fraction with no zone after it is taken as UTC.
-/// Anything else gives nothing.
+/// Fractional seconds are dropped; a fraction with no zone after it is taken as UTC. A time
+/// beyond what a Time holds gives the earliest or latest whole second that reads back as
+/// itself. Anything else gives nothing.
 std::optional<Time> keyExpiry(std::string_view text);
 
 } // namespace TailscaleParser

@@ -1,11 +1,21 @@
 #include "core/platform/ChildReaper.h"
 
+#include "core/base/Files.h"
+
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <dirent.h>
 #include <mutex>
+#include <optional>
+#include <sstream>
+#include <string>
 #include <sys/wait.h>
+#include <unistd.h>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -91,7 +101,93 @@ void serve() {
     state.threadRunning = false;
 }
 
+void reapNow(pid_t child) {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+#if defined(__linux__)
+// The parent named in /proc/PID/stat, after the command name in parentheses (which may hold
+// any character); nothing once the process is gone.
+std::optional<pid_t> parentOf(const std::string& pid) {
+    const auto stat = readWholeFile("/proc/" + pid + "/stat", 4096);
+    if (!stat) {
+        return std::nullopt;
+    }
+    const auto close = stat->rfind(')');
+    if (close == std::string::npos) {
+        return std::nullopt;
+    }
+    std::istringstream fields(stat->substr(close + 1));
+    char state = 0;
+    long parent = 0;
+    if (!(fields >> state >> parent)) {
+        return std::nullopt;
+    }
+    return static_cast<pid_t>(parent);
+}
+
+// The children of this process, zombies included, as /proc lists them at this moment.
+std::vector<pid_t> ownChildren() {
+    std::vector<pid_t> children;
+    DIR* processes = ::opendir("/proc");
+    if (processes == nullptr) {
+        return children;
+    }
+    const pid_t self = ::getpid();
+    while (const dirent* entry = ::readdir(processes)) {
+        const std::string name = entry->d_name;
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        if (parentOf(name) == self) {
+            children.push_back(static_cast<pid_t>(std::stol(name)));
+        }
+    }
+    ::closedir(processes);
+    return children;
+}
+#endif
+
 } // namespace
+
+bool adoptOrphans() {
+#if defined(__linux__)
+    return ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) == 0;
+#else
+    return false;
+#endif
+}
+
+void endAll() {
+    std::vector<Pending> pending;
+    {
+        auto& state = reaper();
+        const std::lock_guard lock(state.mutex);
+        pending.swap(state.pending);
+        state.changed.notify_one(); // the thread finds nothing left and ends
+    }
+    for (const auto& entry : pending) {
+        killGroup(entry.child);
+        reapNow(entry.child);
+    }
+#if defined(__linux__)
+    // Killing a process hands its own children to this one, so look again until none is
+    // left. A child that is the leader of a group of its own takes that group with it.
+    for (auto children = ownChildren(); !children.empty(); children = ownChildren()) {
+        for (const pid_t child : children) {
+            if (::getpgid(child) == child) {
+                ::kill(-child, SIGKILL);
+            }
+            ::kill(child, SIGKILL);
+        }
+        for (const pid_t child : children) {
+            reapNow(child);
+        }
+    }
+#endif
+}
 
 void takeOver(pid_t child, double graceSeconds) {
     if (child <= 0)
@@ -116,9 +212,7 @@ void takeOver(pid_t child, double graceSeconds) {
     // Without a thread of its own the child is killed at once and waited for here; a killed
     // process is reapable almost immediately.
     killGroup(child);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    reapNow(child);
 }
 
 } // namespace quellin::ChildReaper

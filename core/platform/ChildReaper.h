@@ -15,4 +15,17 @@ namespace quellin::ChildReaper {
 /// never holds the process open at exit.
 void takeOver(pid_t child, double graceSeconds);
 
+/// Makes this process the one that orphaned descendants are handed to (Linux: a child
+/// subreaper), so that a tool's child that left its process group (setsid) and outlived the
+/// tool can still be found by `endAll`. True where the system offers it. Elsewhere (macOS)
+/// orphans pass to launchd, and only the tools' own process groups can be ended. A
+/// long-running process that calls this must reap the orphans it adopts.
+bool adoptOrphans();
+
+/// Before the process exits: kills the process groups of all children taken over that are
+/// still pending, without waiting for their grace time, and reaps them; then, on Linux,
+/// kills and reaps every remaining child of this process (adopted orphans among them), again
+/// and again until none is left. Blocks until then (killed processes go within moments).
+void endAll();
+
 } // namespace quellin::ChildReaper

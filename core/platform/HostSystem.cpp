@@ -176,8 +176,9 @@ bool HostSystem::isExecutableFile(const std::string& path) const {
 std::optional<CommandRunner::ToolOutput>
 HostSystem::run(const std::string& path, const std::vector<std::string>& arguments,
                 bool includeStandardError, const std::map<std::string, std::string>& environment,
-                double timeoutSeconds) const {
-    return CommandRunner::run(path, arguments, includeStandardError, environment, timeoutSeconds);
+                double timeoutSeconds, std::size_t outputLimit) const {
+    return CommandRunner::run(path, arguments, includeStandardError, environment, timeoutSeconds,
+                              outputLimit);
 }
 
 std::optional<std::int32_t>

@@ -110,11 +110,13 @@ bool SimulatedSystem::isExecutableFile(const std::string& path) const {
     return CommandRunner::isExecutableFile(inRoot(path));
 }
 
-std::optional<CommandRunner::ToolOutput> SimulatedSystem::run(
-    const std::string& path, const std::vector<std::string>& arguments, bool includeStandardError,
-    const std::map<std::string, std::string>& environment, double timeoutSeconds) const {
+std::optional<CommandRunner::ToolOutput>
+SimulatedSystem::run(const std::string& path, const std::vector<std::string>& arguments,
+                     bool includeStandardError,
+                     const std::map<std::string, std::string>& environment, double timeoutSeconds,
+                     std::size_t outputLimit) const {
     return CommandRunner::run(inRoot(path), arguments, includeStandardError, environment,
-                              timeoutSeconds);
+                              timeoutSeconds, outputLimit);
 }
 
 std::optional<std::int32_t>

@@ -25,7 +25,7 @@ class SimulatedSystem final : public System {
     std::optional<CommandRunner::ToolOutput>
     run(const std::string& path, const std::vector<std::string>& arguments,
         bool includeStandardError, const std::map<std::string, std::string>& environment,
-        double timeoutSeconds) const override;
+        double timeoutSeconds, std::size_t outputLimit) const override;
     std::optional<std::int32_t> runForStatus(const std::string& path,
                                              const std::vector<std::string>& arguments,
                                              const std::map<std::string, std::string>& environment,

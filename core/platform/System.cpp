@@ -5,8 +5,12 @@
 #include "core/platform/SimulatedSystem.h"
 
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace quellin {
 
@@ -67,6 +71,20 @@ OSVersion osVersionFromSystemVersionPlist(const std::optional<PlistDictionary>& 
     }
     const auto* text = found->second.as<std::string>();
     return text != nullptr ? parseOSVersion(*text) : OSVersion{};
+}
+
+std::optional<std::string> systemRootProblem() {
+    const char* root = std::getenv(systemRootVariable);
+    if (root == nullptr || root[0] == '\0') {
+        return std::nullopt;
+    }
+    const int folder = ::open(root, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        return std::string(systemRootVariable) + " names no readable folder: " + root + " (" +
+               std::strerror(errno) + ")";
+    }
+    ::close(folder);
+    return std::nullopt;
 }
 
 std::unique_ptr<System> makeSystem() {

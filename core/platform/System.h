@@ -83,11 +83,12 @@ class System {
     virtual std::optional<std::string> computerName() const = 0;
     /// Whether `path` names a regular file the current user may execute.
     virtual bool isExecutableFile(const std::string& path) const = 0;
-    /// Runs the tool at `path` with the command runner's rules.
+    /// Runs the tool at `path` with the command runner's rules; output past `outputLimit`
+    /// bytes gives nothing (`CommandRunner::outputLimitBytes` suits every tool but one).
     virtual std::optional<CommandRunner::ToolOutput>
     run(const std::string& path, const std::vector<std::string>& arguments,
         bool includeStandardError, const std::map<std::string, std::string>& environment,
-        double timeoutSeconds) const = 0;
+        double timeoutSeconds, std::size_t outputLimit) const = 0;
     /// Runs the tool at `path` with the command runner's `runForStatus` rules: its exit
     /// status, or nothing when it could not be started or did not exit within the limit.
     virtual std::optional<std::int32_t>
@@ -120,5 +121,11 @@ inline constexpr const char* systemRootVariable = "QUELLIN_SYSTEM_ROOT";
 /// The simulated Mac named by QUELLIN_SYSTEM_ROOT when it is set and not empty, else this
 /// machine.
 std::unique_ptr<System> makeSystem();
+
+/// Why QUELLIN_SYSTEM_ROOT, set and not empty, names no folder a simulated Mac can be read
+/// from (missing, a file, a link loop, unreadable), as a message to show before any check;
+/// nothing when it is unset, empty or a readable folder. A check on such a root would report
+/// a made-up Mac.
+std::optional<std::string> systemRootProblem();
 
 } // namespace quellin

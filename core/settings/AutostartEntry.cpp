@@ -4,12 +4,18 @@
 #include "core/base/Product.h"
 #include "core/base/TextLines.h"
 #include "core/base/UserFolders.h"
+#include "core/base/Utf8.h"
 
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
 
 namespace quellin::AutostartEntry {
+
+namespace {
+// A desktop entry is a few lines; anything larger is not ours.
+constexpr std::size_t entryReadLimit = 1u << 20;
+} // namespace
 
 std::string_view statusWord(Status status) {
     switch (status) {
@@ -67,7 +73,7 @@ std::string desktopEntry(std::string_view executablePath) {
 }
 
 Status status(const std::string& entryPath) {
-    const auto entry = readWholeFile(entryPath, 1u << 20);
+    const auto entry = readWholeFile(entryPath, entryReadLimit);
     if (!entry) {
         return Status::notRegistered;
     }
@@ -79,6 +85,14 @@ Status status(const std::string& entryPath) {
     return Status::enabled;
 }
 
+std::optional<std::string> readProblem(const std::string& entryPath) {
+    const auto contents = readFile(entryPath, entryReadLimit);
+    if (contents.status == FileStatus::read || contents.status == FileStatus::missing) {
+        return std::nullopt;
+    }
+    return entryPath + " " + quellin::readProblem(contents);
+}
+
 std::optional<std::string> set(bool on, const std::string& entryPath,
                                std::string_view executablePath) {
     if (!on) {
@@ -86,6 +100,10 @@ std::optional<std::string> set(bool on, const std::string& entryPath,
             return std::string(std::strerror(errno));
         }
         return std::nullopt;
+    }
+    if (!isWellFormedUtf8(executablePath)) {
+        return "the program's path is not valid UTF-8, which an autostart entry cannot hold: " +
+               decodeUtf8(executablePath);
     }
     if (!makeFolders(parentFolder(entryPath))) {
         return "could not create " + parentFolder(entryPath);

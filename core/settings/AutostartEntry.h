@@ -25,10 +25,16 @@ std::string desktopEntry(std::string_view executablePath);
 /// code, a separator or an escape.
 std::string execArgument(std::string_view argument);
 
-/// Enabled when an entry exists at `entryPath` and is not hidden.
+/// Enabled when an entry exists at `entryPath` and is not hidden. What cannot be read (a
+/// FIFO, a folder, an unreadable file) is not registered, and is never waited on.
 Status status(const std::string& entryPath);
 
-/// Writes (on) or removes (off) the entry; nothing when that worked, else the reason.
+/// Why the entry at `entryPath` cannot be read, as a message naming it; nothing when it is
+/// missing (not registered) or readable.
+std::optional<std::string> readProblem(const std::string& entryPath);
+
+/// Writes (on) or removes (off) the entry; nothing when that worked, else the reason. A
+/// program whose path is not UTF-8 is refused: desktops reject such an entry.
 std::optional<std::string> set(bool on, const std::string& entryPath,
                                std::string_view executablePath);
 

@@ -2,103 +2,19 @@
 // temporary configuration folder, a fixed time zone, exact standard output, standard error
 // and exit status.
 
-#include "core/platform/CommandRunner.h"
+#include "tests/cli/CliWorkspace.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <regex>
+#include <sys/stat.h>
 #include <unistd.h>
 
-namespace fs = std::filesystem;
+using namespace quellin::testing;
 
 namespace {
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string readFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-class Workspace {
-  public:
-    Workspace() {
-        std::string pattern = (fs::temp_directory_path() / "doravik-cli-XXXXXX").string();
-        m_folder = ::mkdtemp(pattern.data());
-        fs::create_directories(root());
-        writeFile(root() / "platform.json", R"({"userName": "ann"})");
-        // A desktop session has its runtime folder; the GUI toolkit asks for it.
-        fs::create_directories(runtime());
-        fs::permissions(runtime(), fs::perms::owner_all);
-    }
-    ~Workspace() {
-        std::error_code ignored;
-        fs::remove_all(m_folder, ignored);
-    }
-
-    fs::path root() const { return m_folder / "mac"; }
-    fs::path config() const { return m_folder / "config"; }
-    fs::path runtime() const { return m_folder / "runtime"; }
-
-    /// Replaces the simulated Mac with a copy of one of the examples.
-    void useExample(const std::string& name) const {
-        fs::remove_all(root());
-        fs::copy(fs::path(QUELLIN_SOURCE_DIR) / "examples" / "macs" / name, root(),
-                 fs::copy_options::recursive);
-    }
-
-    /// Stores preferences the way another writer would: a plain XML property list.
-    void preferences(const std::string& dictionaryBody) const {
-        writeFile(config() / "com.doravik.check.plist",
-                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n" +
-                      dictionaryBody + "</dict>\n</plist>\n");
-    }
-
-    Outcome run(const std::vector<std::string>& arguments, const char* lang = "en_US.UTF-8",
-                const std::map<std::string, std::string>& extraEnvironment = {}) const {
-        const auto errors = m_folder / "stderr.txt";
-        std::vector<std::string> shell{"-c", "exec \"$0\" \"$@\" 2>\"$CLI_STDERR\"",
-                                       DORAVIK_CHECK_PROGRAM};
-        shell.insert(shell.end(), arguments.begin(), arguments.end());
-        std::map<std::string, std::string> environment{
-            {"QUELLIN_SYSTEM_ROOT", root().string()},
-            {"XDG_CONFIG_HOME", config().string()},
-            {"HOME", m_folder.string()},
-            {"XDG_RUNTIME_DIR", runtime().string()},
-            {"LANG", lang},
-            {"LANGUAGE", ""},
-            {"LC_ALL", ""},
-            {"LC_MESSAGES", ""},
-            {"TZ", "UTC"},
-            {"CLI_STDERR", errors.string()},
-        };
-        for (const auto& [name, value] : extraEnvironment) {
-            environment[name] = value;
-        }
-        const auto result = quellin::CommandRunner::run("/bin/sh", shell, false, environment, 60);
-        Outcome outcome;
-        if (result) {
-            outcome.status = result->status;
-            outcome.out = result->output;
-        }
-        outcome.err = readFile(errors);
-        return outcome;
-    }
-
-  private:
-    fs::path m_folder;
-};
 
 // The Mac mini example with its own Tailscale key set never to expire, so the report does
 // not change with today's date.
@@ -112,25 +28,6 @@ void useSteadyMacMini(const Workspace& workspace) {
     fs::permissions(tailscale,
                     fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
 }
-
-const std::string nothingReadableEn =
-    "[fail] Not reachable as it stands (1 problem)\n"
-    "\n"
-    "-- Reachable right now? --\n"
-    "ℹ️ Could not read the sleep setting\n"
-    "ℹ️ Could not check the network\n"
-    "ℹ️ Tailscale is not installed\n"
-    "❌ No way in from outside\n"
-    "\n"
-    "-- Can you get back in after a restart? --\n"
-    "ℹ️ Could not check what happens after a restart\n"
-    "ℹ️ Could not read the power-failure setting\n"
-    "ℹ️ Could not read the automatic update setting\n"
-    "\n"
-    "-- Other things that could cut it off --\n"
-    "ℹ️ Could not read free disk space\n"
-    "\n"
-    "Doravik Check 0.10.4 (tried only on macOS 27.2; this Mac runs 0.0)\n";
 
 const std::string nothingReadableJa =
     "[fail] このままでは外から届きません（1件）\n"
@@ -236,6 +133,10 @@ TEST(DoravikCheckCli, PrintMenuShowsTheStoredAnswers) {
         {"a zero key time", "<key>keyDepositedAt</key><integer>0</integer>\n",
          macMini("[ok] No problems found", ready)},
         {"a negative key time", "<key>keyDepositedAt</key><integer>-1796800000</integer>\n",
+         macMini("[ok] No problems found", ready)},
+        {"a rehearsal date the file cannot hold reads as none",
+         "<key>cardAddress</key><string>192.168.1.20</string>\n<key>rehearsedAt</"
+         "key><date>9999-12-31T00:00:00Z</date>\n",
          macMini("[ok] No problems found", ready)},
     };
     for (const auto& c : cases) {
@@ -463,8 +364,8 @@ TEST(DoravikCheckCli, SnapshotPulseWritesTheBeatAsAPicture) {
 
 TEST(DoravikCheckCli, ShowPulseNeedsADisplay) {
     Workspace workspace;
-    const auto outcome = workspace.run({"--show-pulse", "1"}, "en_US.UTF-8",
-                                       {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+    const auto outcome =
+        workspace.runWith({"--show-pulse", "1"}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, "");
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err, "--show-pulse needs a display\n");
     EXPECT_EQ(outcome.status, 1);

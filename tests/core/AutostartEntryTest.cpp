@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace quellin;
 namespace fs = std::filesystem;
@@ -47,6 +48,33 @@ TEST(AutostartEntry, AHiddenEntryIsNotRegisteredAndFailuresAreReported) {
     std::ofstream(blocked) << "x";
     EXPECT_NE(AutostartEntry::set(true, (blocked / "entry.desktop").string(), "/usr/bin/x"),
               std::nullopt);
+    fs::remove_all(folder);
+}
+
+TEST(AutostartEntry, WhatIsNotAFileIsReportedNotWaitedOn) {
+    // A FIFO at the entry used to block the status for good.
+    const auto folder = temporaryFolder();
+    const auto path = (folder / "entry.desktop").string();
+    EXPECT_EQ(AutostartEntry::readProblem(path), std::nullopt) << "missing: not registered";
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    EXPECT_EQ(AutostartEntry::status(path), AutostartEntry::Status::notRegistered);
+    EXPECT_EQ(AutostartEntry::readProblem(path), path + " is not a regular file");
+    EXPECT_EQ(AutostartEntry::set(true, path, "/usr/bin/doravik-check"), std::nullopt)
+        << "switching on puts a real entry in its place";
+    EXPECT_EQ(AutostartEntry::status(path), AutostartEntry::Status::enabled);
+    EXPECT_EQ(AutostartEntry::readProblem(path), std::nullopt);
+    fs::remove_all(folder);
+}
+
+TEST(AutostartEntry, AProgramPathThatIsNotUtf8IsRefused) {
+    const auto folder = temporaryFolder();
+    const auto path = (folder / "entry.desktop").string();
+    const auto failure = AutostartEntry::set(true, path, "/opt/caf\xe9/doravik-check");
+    ASSERT_NE(failure, std::nullopt);
+    EXPECT_EQ(*failure, "the program's path is not valid UTF-8, which an autostart entry cannot "
+                        "hold: /opt/caf\xef\xbf\xbd/doravik-check");
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(AutostartEntry::set(true, path, "/opt/café/doravik-check"), std::nullopt);
     fs::remove_all(folder);
 }
 

@@ -397,3 +397,24 @@ TEST_F(CollectorTailscaleTest, PingRepliesFromThisMacsOwnAddressesOrIPv6NetworkA
 }
 
 } // namespace
+
+TEST_F(CollectorTailscaleTest, AStatusLargerThanAnyOtherToolOutputIsRead) {
+    // The runner's limit for every tool used to apply to the status too, so a tailnet of
+    // about 43,000 peers read as "Could not read the state".
+    const auto full = status(peer("relay", true, R"(["192.168.1.0/24"])"));
+    const auto padded = R"({"Padding": ")" + std::string(CommandRunner::outputLimitBytes, 'x') +
+                        "\"," + full.substr(1);
+    tailscaleTool(mac, padded, {fromHome});
+    const auto facts = collect();
+    EXPECT_EQ(facts.tailscale,
+              TailscaleState::running(
+                  "Running", true, timeFromUnixSeconds(1812595869),
+                  {"Some peers are advertising routes but --accept-routes is false"}));
+    EXPECT_EQ(facts.homeRelayFound, true);
+    for (const auto& run : system->runs) {
+        SCOPED_TRACE(run.path + " " + run.arguments.front());
+        const bool statusRun = run.path == tailscaleAppPath && run.arguments.front() == "status";
+        EXPECT_EQ(run.outputLimit,
+                  statusRun ? TailscaleParser::statusOutputLimit : CommandRunner::outputLimitBytes);
+    }
+}

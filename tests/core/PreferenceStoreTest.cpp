@@ -1,17 +1,23 @@
 #include "core/settings/PreferenceStore.h"
 
+#include "core/base/Files.h"
+#include "tests/support/ChildScenario.h"
 #include "tests/support/ScopedEnvironment.h"
 
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using namespace quellin;
+using quellin::testing::inChild;
 using quellin::testing::ScopedVariable;
 namespace fs = std::filesystem;
 
@@ -38,9 +44,17 @@ void writeFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string readFile(const fs::path& path) {
+std::string fileText(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::set<std::string> folderEntries(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
 }
 
 } // namespace
@@ -62,7 +76,7 @@ TEST(FilePreferenceStore, StoresEveryKindOfValueAsAnXmlPropertyList) {
     EXPECT_EQ(store.value("keyDepositedAt"), PlistValue{std::int64_t{-5}});
     EXPECT_EQ(store.value("missing"), std::nullopt);
 
-    const auto xml = readFile(store.path());
+    const auto xml = fileText(store.path());
     EXPECT_NE(xml.find("<key>otherWayIn</key>"), std::string::npos);
     EXPECT_NE(xml.find("<true/>"), std::string::npos);
     EXPECT_NE(xml.find("<date>2025-12-06T05:46:40Z</date>"), std::string::npos);
@@ -204,6 +218,112 @@ TEST(FilePreferenceStore, AWriterKilledMidWriteLeavesTheOldFileGood) {
         int status = 0;
         waitpid(writer, &status, 0);
         EXPECT_EQ(store.value("keep"), PlistValue{std::string("me")}) << "attempt " << attempt;
+    }
+    // The killed writers' temporaries go with the next write that succeeds.
+    ASSERT_TRUE(store.setValue("after", PlistValue{true}));
+    EXPECT_EQ(folderEntries(folder.path()),
+              (std::set<std::string>{"prefs.plist", "prefs.plist.lock"}));
+}
+
+TEST(FilePreferenceStore, OnlyItsOwnTemporariesAreRemoved) {
+    TemporaryFolder folder;
+    const auto path = folder.path() / "prefs.plist";
+    const std::set<std::string> others{"prefs.plist.backup", "prefs.plist.ab-123.tmp",
+                                       "prefs.plist.abc123.tmp.old", "other.plist.abc123.tmp",
+                                       "prefs.plist.abc12.tmp"};
+    for (const auto& name : others) {
+        writeFile(folder.path() / name, "not ours");
+    }
+    fs::create_directory(folder.path() / "prefs.plist.Folder.tmp");
+    writeFile(folder.path() / "prefs.plist.Xy12Zq.tmp", "a killed write");
+    FilePreferenceStore store(path.string());
+    ASSERT_TRUE(store.setValue("a", PlistValue{true}));
+    auto expected = others;
+    expected.insert({"prefs.plist", "prefs.plist.lock", "prefs.plist.Folder.tmp"});
+    EXPECT_EQ(folderEntries(folder.path()), expected);
+}
+
+TEST(FilePreferenceStore, WhatIsNotARegularFileIsNeverWaitedOnOrReplaced) {
+    // A FIFO used to block every reader and writer for good; a link at the lock was followed
+    // and the lock file created through it.
+    TemporaryFolder folder;
+    const auto path = folder.path() / "prefs.plist";
+    const auto elsewhere = folder.path() / "elsewhere";
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        fs::path left; // what must still be there afterwards, unchanged in kind
+    };
+    const std::vector<Case> cases{
+        {"a FIFO as the file", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, path},
+        {"a FIFO as the lock",
+         [&] { ASSERT_EQ(::mkfifo((path.string() + ".lock").c_str(), 0600), 0); },
+         path.string() + ".lock"},
+        {"a link as the lock", [&] { fs::create_symlink(elsewhere, path.string() + ".lock"); },
+         path.string() + ".lock"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(folder.path())) {
+            fs::remove_all(entry.path());
+        }
+        c.setUp();
+        const auto kind = fs::symlink_status(c.left).type();
+        const int outcome = inChild([&] {
+            FilePreferenceStore store(path.string());
+            if (store.value("a") != std::nullopt) {
+                return 1;
+            }
+            return store.setValue("a", PlistValue{true}) ? 2 : 0;
+        });
+        EXPECT_EQ(outcome, 0) << "1: read something, 2: stored through it, 142: hung";
+        EXPECT_EQ(fs::symlink_status(c.left).type(), kind);
+        EXPECT_FALSE(fs::exists(elsewhere));
+    }
+}
+
+TEST(FilePreferenceStore, AFileTooLargeToReadIsNeverReplaced) {
+    // It used to count as empty, so the next write kept one key of it.
+    TemporaryFolder folder;
+    const auto path = folder.path() / "prefs.plist";
+    FilePreferenceStore store(path.string());
+    ASSERT_TRUE(store.setValue("keep", PlistValue{std::string(fileReadLimit, 'x')}));
+    const auto size = fs::file_size(path);
+    ASSERT_GT(size, fileReadLimit);
+    EXPECT_EQ(store.value("keep"), std::nullopt);
+    EXPECT_FALSE(store.setValue("other", PlistValue{true}));
+    EXPECT_EQ(fs::file_size(path), size);
+}
+
+TEST(FilePreferenceStore, AStuckLockHolderFailsTheWriteAndLosesNothing) {
+    TemporaryFolder folder;
+    const auto path = folder.path() / "prefs.plist";
+    FilePreferenceStore store(path.string(), std::chrono::milliseconds(100));
+    ASSERT_TRUE(store.setValue("keep", PlistValue{true}));
+    const int holder = ::open((path.string() + ".lock").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    EXPECT_FALSE(store.setValue("other", PlistValue{true}));
+    EXPECT_EQ(store.value("keep"), PlistValue{true});
+    ::close(holder);
+    EXPECT_TRUE(store.setValue("other", PlistValue{true}));
+    EXPECT_EQ(store.value("keep"), PlistValue{true});
+}
+
+TEST(PreferenceStores, TextHoldingNulIsRefusedNotCutShort) {
+    using namespace std::string_literals;
+    TemporaryFolder folder;
+    FilePreferenceStore file((folder.path() / "prefs.plist").string());
+    MemoryPreferenceStore memory;
+    for (PreferenceStore* store : std::initializer_list<PreferenceStore*>{&file, &memory}) {
+        SCOPED_TRACE(store == &file ? "file" : "memory");
+        ASSERT_TRUE(store->setValue("cardAddress", PlistValue{"192.168.1.20"s}));
+        EXPECT_FALSE(store->setValue("cardAddress", PlistValue{"192.168.1.21\0junk"s}));
+        EXPECT_FALSE(store->setValue("list", PlistValue{PlistArray{PlistValue{"a\0b"s}}}));
+        EXPECT_FALSE(store->setValue("key\0cut"s, PlistValue{true}));
+        EXPECT_EQ(store->value("cardAddress"), PlistValue{"192.168.1.20"s});
+        EXPECT_EQ(store->value("list"), std::nullopt);
+        EXPECT_EQ(store->value("key"), std::nullopt);
     }
 }
 

@@ -2,14 +2,18 @@
 #include "core/platform/HostSystem.h"
 #include "core/platform/SimulatedPlatform.h"
 #include "core/platform/SimulatedSystem.h"
+#include "tests/support/ChildScenario.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SimulatedMac.h"
 
 #include <chrono>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace quellin;
+using quellin::testing::inChild;
 using quellin::testing::SimulatedMac;
 
 TEST(OSVersion, ProductVersionText) {
@@ -58,9 +62,12 @@ TEST(SimulatedSystem, AnswersFromPlatformJsonAndTheRoot) {
     EXPECT_TRUE(system.isExecutableFile("/usr/bin/pmset"));
     EXPECT_FALSE(system.isExecutableFile("/usr/bin/fdesetup"));
     EXPECT_FALSE(system.isExecutableFile("/Library/Preferences/com.apple.loginwindow.plist"));
-    EXPECT_EQ(system.run("/usr/bin/pmset", {"-g", "custom"}, false, {}, 5),
+    EXPECT_EQ(system.run("/usr/bin/pmset", {"-g", "custom"}, false, {}, 5,
+                         CommandRunner::outputLimitBytes),
               (CommandRunner::ToolOutput{3, "AC Power:\n sleep 0\n"}));
-    EXPECT_EQ(system.run("/usr/bin/fdesetup", {"status"}, false, {}, 5), std::nullopt);
+    EXPECT_EQ(
+        system.run("/usr/bin/fdesetup", {"status"}, false, {}, 5, CommandRunner::outputLimitBytes),
+        std::nullopt);
     const auto loginWindow =
         system.propertyList("/Library/Preferences/com.apple.loginwindow.plist");
     ASSERT_TRUE(loginWindow.has_value());
@@ -123,6 +130,53 @@ TEST(SimulatedPlatform, BootTimeSplitsIntoSecondsAndMicroseconds) {
         SCOPED_TRACE(seconds);
         EXPECT_EQ(readSimulatedPlatform(std::string(R"({"bootTime": )") + seconds + "}").bootTime,
                   expected);
+    }
+}
+
+TEST(SimulatedSystem, FifosInTheRootAreNotWaitedOn) {
+    // A FIFO as platform.json or as a property list used to block every check for good.
+    SimulatedMac mac;
+    mac.platform(R"({"computerName": "Studio"})");
+    const auto fifo = [&](const std::string& path) {
+        std::filesystem::remove(mac.root().string() + path);
+        return ::mkfifo((mac.root().string() + path).c_str(), 0600) == 0;
+    };
+    ASSERT_TRUE(fifo("/platform.json"));
+    mac.osVersion("26.2");
+    ASSERT_TRUE(fifo(systemVersionPlistPath));
+    const int outcome = inChild([&] {
+        const SimulatedSystem system(mac.root().string());
+        return system.computerName() == std::nullopt && system.osVersion() == OSVersion{} ? 0 : 1;
+    });
+    EXPECT_EQ(outcome, 0) << "1: read something, 142: hung";
+}
+
+TEST(MakeSystem, ARootThatIsNoReadableFolderIsReported) {
+    SimulatedMac mac;
+    const auto root = mac.root().string();
+    mac.file("/a-file", "x");
+    std::filesystem::create_symlink(root + "/loop", root + "/loop");
+    struct Case {
+        std::optional<std::string> value;
+        std::optional<std::string> problem;
+    };
+    const std::vector<Case> cases{
+        {std::nullopt, std::nullopt},
+        {"", std::nullopt},
+        {root, std::nullopt},
+        {"/nonexistent/doravik-mac",
+         "QUELLIN_SYSTEM_ROOT names no readable folder: /nonexistent/doravik-mac (No such file "
+         "or directory)"},
+        {root + "/a-file",
+         "QUELLIN_SYSTEM_ROOT names no readable folder: " + root + "/a-file (Not a directory)"},
+        {root + "/loop", "QUELLIN_SYSTEM_ROOT names no readable folder: " + root +
+                             "/loop (Too many levels of symbolic links)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.value_or("unset"));
+        const quellin::testing::ScopedVariable variable(systemRootVariable,
+                                                        c.value ? c.value->c_str() : nullptr);
+        EXPECT_EQ(systemRootProblem(), c.problem);
     }
 }
 

@@ -81,6 +81,62 @@ TEST(TailscaleParser, UnreadableTextGivesNothing) {
     }
 }
 
+TEST(TailscaleParser, ValuesOfNoUseMustBeJsonToo) {
+    // Values the reader passes over used to be skipped by their brackets alone, so each of
+    // these read as Running.
+    const std::string running = R"({"BackendState":"Running",)";
+    const std::vector<std::string> malformed{
+        R"("Junk":tru})",
+        R"("Junk":nul})",
+        R"("Junk":falsey})",
+        R"("Junk":[1,2,,]})",
+        R"("Junk":[1 2]})",
+        R"("Junk":[1,]})",
+        R"("Junk":NaN})",
+        R"("Junk":Infinity})",
+        R"("Junk":01})",
+        R"("Junk":1.})",
+        R"("Junk":-})",
+        R"("Junk":1e})",
+        R"("Junk":+1})",
+        R"("Junk":0x10})",
+        R"("Junk":"\x41"})",
+        R"("Junk":"\u12G4"})",
+        R"("Junk":{"a" 1}})",
+        R"("Junk":{"a":1,}})",
+        R"("Junk":{1:2}})",
+        R"("Junk":{"\q":1}})",
+        R"("Junk":'single'})",
+        R"("Junk":"x":[1]})",
+        R"("Self":{"PublicKey":"nodekey:1":["a"]}})",
+        R"("Junk":[1:2]})",
+        "\"Junk\":\"a\tb\"}",
+        "\"Junk\":\"a\nb\"}",
+        R"("Self":{"Online":true,"Junk":fals}})",
+        R"("Self":{"Addrs":[1,,2]}})",
+        R"("Self":{"KeyExpiry":12x}})",
+        R"("Health":{"a":[}]}})",
+        R"("Peer":{"k":{"HostName":"a","RxBytes":1x}}})",
+        R"("Peer":{"k":{"TailscaleIPs":[true,nul]}}})",
+        R"("Peer":{"k":{"Online":[,]}}})",
+        R"("Peer":{"k":tru}})",
+        R"("Peer":[{"a":}]})",
+        R"("Junk":)" + std::string(300, '[') + std::string(300, ']') + "}",
+    };
+    for (const auto& rest : malformed) {
+        SCOPED_TRACE(rest);
+        EXPECT_EQ(TailscaleParser::read(running + rest), std::nullopt);
+    }
+    // Every kind of value, well-formed, still reads.
+    const auto status = TailscaleParser::read(
+        running +
+        R"("Junk":[0,-1,2.5e-3,1E+9,true,false,null,{"a":[{}],"\u00e9\n":"\\\"\/"},"",[]],)" +
+        R"("Self":{"Online":true,"Extra":{"n":-0.0}},"Peer":{"k":{"RxBytes":12,"Tags":null}}})");
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->backendState, "Running");
+    EXPECT_TRUE(status->selfOnline);
+}
+
 TEST(TailscaleParser, EveryTruncationOfTheCapturedStatusIsUnreadable) {
     // A status cut short (the tool killed at its time limit) must never read as a smaller
     // status with fewer relays.
@@ -342,9 +398,11 @@ TEST(TailscaleParser, KeyExpiryDropsFractionsAndKeepsTheZone) {
         {"2025-06-01T12:00:00.Z", at("2025-06-01T12:00:00Z")},
         {"1970-01-01T00:00:00Z", timeFromUnixSeconds(0)}, // no value is special
         {"2200-01-01T00:00:00.999999999Z", at("2200-01-01T00:00:00Z")},
-        // Beyond what a Time holds: nothing rather than a wrapped-around date.
-        {"0001-01-01T00:00:00Z", std::nullopt},
-        {"9999-12-31T23:59:59Z", std::nullopt},
+        // Beyond what a Time holds: the earliest or latest whole second it does, so a key that
+        // expired long ago reads as expired, never as one that does not expire.
+        {"0001-01-01T00:00:00Z", Time{} - std::chrono::seconds(9'223'372'035)},
+        {"9999-12-31T23:59:59.5Z", Time{} + std::chrono::seconds(9'223'372'035)},
+        {"8520-01-31T23:59:60.5", Time{} + std::chrono::seconds(9'223'372'035)},
         {"2025-06-01T12:00:00", std::nullopt},
         {"2025-06-01 12:00:00Z", std::nullopt},
         {"2025-06-01T12:00:00.5.5Z", std::nullopt},

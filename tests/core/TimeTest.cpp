@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <limits>
+#include <vector>
 
 using namespace quellin;
 
@@ -24,10 +25,36 @@ TEST(Time, Rfc3339ReadsOffsetsAndRejectsGarbage) {
     for (const char* bad :
          {"", "2025-12-06", "2025-12-06T05:46:40", "2025-13-06T05:46:40Z", "2025-02-30T05:46:40Z",
           "2025-12-06T05:46:40.Z", "2025-12-06T05:46:40Zjunk", "0001-01-01T00:00:00+9:00",
-          "0001-01-01T00:00:00Z", "9999-12-31T23:59:59Z"}) {
+          "0001-01-01T00:00:00"}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(parseRfc3339(bad), std::nullopt);
     }
+}
+
+TEST(Time, Rfc3339BeyondWhatATimeHoldsSaturates) {
+    // Well-formed, but about 292 years from 1970 is all a Time holds: the nearest end, never
+    // a wrapped-around date or nothing.
+    struct Case {
+        const char* text;
+        Time expected;
+    };
+    const std::vector<Case> cases{
+        {"0001-01-01T00:00:00Z", Time::min()},
+        {"1677-09-21T00:12:43Z", Time::min()},
+        {"9999-12-31T23:59:59Z", Time::max()},
+        {"2262-04-11T23:47:16Z", Time::max()},
+        {"9999-12-31T23:59:59.999999999-23:59", Time::max()},
+        {"2262-04-11T23:47:15Z", Time{} + std::chrono::seconds(9'223'372'035)},
+        {"1677-09-21T00:12:45Z", Time{} - std::chrono::seconds(9'223'372'035)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(parseRfc3339(c.text), c.expected);
+    }
+    // The ends print as their dates.
+    EXPECT_EQ(rfc3339(Time{} - std::chrono::seconds(9'223'372'035)), "1677-09-21T00:12:45Z");
+    EXPECT_EQ(rfc3339(Time::min()), "1677-09-21T00:12:43.145224192Z");
+    EXPECT_EQ(rfc3339(Time::max()), "2262-04-11T23:47:16.854775807Z");
 }
 
 TEST(Time, SecondsArithmetic) {

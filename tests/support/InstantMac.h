@@ -47,8 +47,8 @@ inline std::vector<ToolRun> makeInstantMac(const std::filesystem::path& example,
     const auto original = Collector(recorder, learning).snapshot();
     const SimulatedSystem answering(example.string());
     for (const auto& run : recorder.runs) {
-        const auto answer =
-            answering.run(run.path, run.arguments, run.includeStandardError, run.environment, 10);
+        const auto answer = answering.run(run.path, run.arguments, run.includeStandardError,
+                                          run.environment, 10, run.outputLimit);
         if (!answer) {
             throw std::runtime_error("no answer from " + run.path + " in " + example.string());
         }

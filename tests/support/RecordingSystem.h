@@ -23,6 +23,7 @@ struct ToolRun {
     bool includeStandardError = false;
     std::map<std::string, std::string> environment;
     double timeoutSeconds = 0;
+    std::size_t outputLimit = 0;
 };
 
 /// A simulated Mac that keeps a list of every tool run asked of it.
@@ -65,12 +66,14 @@ class RecordingSystem final : public System {
     std::optional<CommandRunner::ToolOutput>
     run(const std::string& path, const std::vector<std::string>& arguments,
         bool includeStandardError, const std::map<std::string, std::string>& environment,
-        double timeoutSeconds) const override {
-        runs.push_back({path, arguments, includeStandardError, environment, timeoutSeconds});
+        double timeoutSeconds, std::size_t outputLimit) const override {
+        runs.push_back(
+            {path, arguments, includeStandardError, environment, timeoutSeconds, outputLimit});
         if (givesNothing && givesNothing(runs.back())) {
             return std::nullopt;
         }
-        return m_mac.run(path, arguments, includeStandardError, environment, timeoutSeconds);
+        return m_mac.run(path, arguments, includeStandardError, environment, timeoutSeconds,
+                         outputLimit);
     }
     std::optional<std::int32_t> runForStatus(const std::string& path,
                                              const std::vector<std::string>& arguments,
