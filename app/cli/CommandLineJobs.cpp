@@ -60,6 +60,12 @@ struct JobRunner {
         context.out << CommandOutput::updates(taken);
         return taken.pendingUpdates ? 0 : 1;
     }
+    int operator()(const PrintJson&) const {
+        const LiveCheck live;
+        context.out << CommandOutput::json(check(live), live.preferences.acceptedWarnings(),
+                                           context.lang);
+        return 0;
+    }
     int operator()(const SnapshotPulse& job) const {
         return WindowJobs::snapshotPulse(job, context);
     }
