@@ -154,7 +154,9 @@ std::string usage() {
            "  --help                       print this help\n"
            "  --version                    print the version\n"
            "\n"
-           "QUELLIN_SYSTEM_ROOT=FOLDER runs every check against the simulated Mac in FOLDER.\n";
+           "QUELLIN_SYSTEM_ROOT=FOLDER runs every check against the simulated Mac in FOLDER.\n"
+           "The manual page " +
+           tool + "(1) describes the environment, the files and the exit statuses.\n";
 }
 
 } // namespace quellin::CommandLine
