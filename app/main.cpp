@@ -19,8 +19,17 @@ namespace {
 std::string executablePath(const char* argument0) {
     char path[PATH_MAX];
     const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    return length > 0 ? std::string(path, static_cast<std::size_t>(length))
-                      : std::string(argument0 ? argument0 : "");
+    if (length <= 0) {
+        return argument0 ? argument0 : "";
+    }
+    // A program replaced while it runs (a package upgrade) reads as "<path> (deleted)"; the
+    // path is where the new program is, and what a login item must start.
+    std::string found(path, static_cast<std::size_t>(length));
+    constexpr std::string_view replaced = " (deleted)";
+    if (found.ends_with(replaced)) {
+        found.resize(found.size() - replaced.size());
+    }
+    return found;
 }
 
 // Whether standard output was open at the start. A closed one is taken by the null device for

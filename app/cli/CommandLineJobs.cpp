@@ -44,6 +44,12 @@ struct JobRunner {
         context.out << CommandOutput::updates(taken);
         return taken.pendingUpdates ? 0 : 1;
     }
+    int operator()(const PrintJson&) const {
+        const LiveCheck live;
+        context.out << CommandOutput::json(check(live), live.preferences().acceptedWarnings(),
+                                           context.lang);
+        return 0;
+    }
     int operator()(const SnapshotPulse& job) const {
         return WindowJobs::snapshotPulse(job, context);
     }
@@ -107,9 +113,12 @@ bool isInteractive(const Job& job) {
 }
 
 int runJob(const Job& job, const JobContext& context) {
+    const auto* snapshotGuide = std::get_if<SnapshotGuide>(&job);
     const bool checksTheMac =
         std::holds_alternative<PrintMenu>(job) || std::holds_alternative<PrintSafeRestart>(job) ||
-        std::holds_alternative<PrintKeyDeposit>(job) || std::holds_alternative<PrintUpdates>(job);
+        std::holds_alternative<PrintKeyDeposit>(job) || std::holds_alternative<PrintUpdates>(job) ||
+        std::holds_alternative<PrintJson>(job) || std::holds_alternative<RunApplication>(job) ||
+        (snapshotGuide && !snapshotGuide->sample);
     if (checksTheMac) {
         if (const auto problem = systemRootProblem()) {
             context.err << Product::tool << ": " << *problem << "\n";

@@ -1,5 +1,6 @@
 #include "app/cli/GuiApplication.h"
 
+#include "app/tray/AppIconImage.h"
 #include "core/base/Product.h"
 
 namespace quellin {
@@ -16,6 +17,8 @@ std::unique_ptr<QApplication> startGui(bool offscreen) {
     QApplication::setApplicationName(QString::fromUtf8(Product::name.data(), Product::name.size()));
     QApplication::setDesktopFileName(
         QString::fromUtf8(Product::identifier.data(), Product::identifier.size()));
+    // Windows and dialogs carry the same icon as the launcher, also before installing.
+    QApplication::setWindowIcon(AppIconImage::icon());
     QApplication::setQuitOnLastWindowClosed(false);
     return application;
 }

@@ -73,6 +73,9 @@ Job parse(const std::vector<std::string>& all) {
     if (arguments.has("--print-updates")) {
         return PrintUpdates{};
     }
+    if (arguments.has("--print-json")) {
+        return PrintJson{};
+    }
     if (arguments.has("--snapshot-pulse")) {
         const auto file = arguments.fileName("--snapshot-pulse");
         if (!file) {
@@ -137,6 +140,7 @@ std::string usage() {
            "  --print-safe-restart         print the safe-restart offer and its script\n"
            "  --print-key-deposit          print the key-deposit offer and its script\n"
            "  --print-updates              print the pending software updates\n"
+           "  --print-json                 run one check and print the report as JSON\n"
            "  --snapshot-pulse FILE        draw the status icon's pulse to FILE (PNG); --dark for "
            "dark\n"
            "  --show-pulse [SECONDS]       show the icon pulsing (1 to 600 s, default 20); "
@@ -150,7 +154,9 @@ std::string usage() {
            "  --help                       print this help\n"
            "  --version                    print the version\n"
            "\n"
-           "QUELLIN_SYSTEM_ROOT=FOLDER runs every check against the simulated Mac in FOLDER.\n";
+           "QUELLIN_SYSTEM_ROOT=FOLDER runs every check against the simulated Mac in FOLDER.\n"
+           "The manual page " +
+           tool + "(1) describes the environment, the files and the exit statuses.\n";
 }
 
 } // namespace quellin::CommandLine

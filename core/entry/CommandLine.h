@@ -21,6 +21,10 @@ struct PrintKeyDeposit {
 struct PrintUpdates {
     bool operator==(const PrintUpdates&) const = default;
 };
+/// Print the report of one check as JSON, for scripts and monitoring.
+struct PrintJson {
+    bool operator==(const PrintJson&) const = default;
+};
 /// Draw the status icon's pulse image to `file` as PNG.
 struct SnapshotPulse {
     std::string file;
@@ -72,9 +76,9 @@ struct RunApplication {
     bool operator==(const RunApplication&) const = default;
 };
 
-using Job = std::variant<PrintMenu, PrintSafeRestart, PrintKeyDeposit, PrintUpdates, SnapshotPulse,
-                         ShowPulse, PrintPlace, ShowMoveGuidance, LoginItem, SnapshotGuide, Help,
-                         Version, UsageError, RunApplication>;
+using Job = std::variant<PrintMenu, PrintSafeRestart, PrintKeyDeposit, PrintUpdates, PrintJson,
+                         SnapshotPulse, ShowPulse, PrintPlace, ShowMoveGuidance, LoginItem,
+                         SnapshotGuide, Help, Version, UsageError, RunApplication>;
 
 /// The one job the arguments (program path first) ask for. Flags are compared whole and
 /// case-sensitively and tried in a fixed order; the first present decides.

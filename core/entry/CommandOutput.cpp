@@ -4,6 +4,8 @@
 #include "core/model/MenuModel.h"
 #include "core/restart/KeyDeposit.h"
 
+#include <nlohmann/json.hpp>
+
 namespace quellin::CommandOutput {
 
 namespace {
@@ -61,6 +63,25 @@ std::string updates(const Snapshot& snapshot) {
             '\t' + update.title + '\t' + update.version.value_or("?") + '\t' + update.label + '\n';
     }
     return text;
+}
+
+std::string json(const Snapshot& snapshot, const CheckIDSet& accepted, Lang lang) {
+    // The menu's own verdict row, so the sentence and its counting cannot differ from it.
+    const auto verdict =
+        std::get<MenuRow::Verdict>(MenuModel::rows(snapshot.report, accepted, lang).front().value);
+    nlohmann::json document = snapshot.report;
+    document["product"] = Product::name;
+    document["version"] = version;
+    document["lang"] = rawValue(lang);
+    document["overall"] = rawValue(verdict.level);
+    document["verdict"] = verdict.text;
+    auto& acceptedIds = document["acceptedWarnings"] = nlohmann::json::array();
+    for (const auto id : accepted) {
+        acceptedIds.push_back(rawValue(id));
+    }
+    // Texts carry what tools printed; a stray byte that is not UTF-8 becomes U+FFFD rather
+    // than ending the output half-written.
+    return document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
 } // namespace quellin::CommandOutput

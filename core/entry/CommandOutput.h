@@ -25,4 +25,10 @@ std::string keyDeposit(const Snapshot& snapshot, Lang lang);
 /// when the list was unavailable.
 std::string updates(const Snapshot& snapshot);
 
+/// The report as pretty-printed UTF-8 JSON for scripts: one object with "product",
+/// "version", "lang", "checkedAt", the accepted warnings, the "overall" level and the
+/// "verdict" sentence as the menu states them (accepted warnings not counted), and
+/// "results" in the report's keyed coding. Ends with a line break.
+std::string json(const Snapshot& snapshot, const CheckIDSet& accepted, Lang lang);
+
 } // namespace quellin::CommandOutput

@@ -59,14 +59,51 @@ std::string execArgument(std::string_view argument) {
     return quoted + "\"";
 }
 
+namespace {
+
+// A plain string value of a desktop entry: backslash and the control characters that end
+// or bend a line are escaped; nothing else is special there.
+std::string stringValue(std::string_view value) {
+    std::string escaped;
+    for (const char c : value) {
+        switch (c) {
+        case '\\':
+            escaped += "\\\\";
+            break;
+        case '\n':
+            escaped += "\\n";
+            break;
+        case '\t':
+            escaped += "\\t";
+            break;
+        case '\r':
+            escaped += "\\r";
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+} // namespace
+
 std::string desktopEntry(std::string_view executablePath) {
+    // TryExec makes the desktop skip the entry once that program is gone (uninstalled or
+    // moved), rather than try to start a missing file at every login.
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=" +
            std::string(Product::name) +
            "\n"
+           "Icon=" +
+           std::string(Product::identifier) +
+           "\n"
            "Exec=" +
            execArgument(executablePath) +
+           "\n"
+           "TryExec=" +
+           stringValue(executablePath) +
            "\n"
            "Terminal=false\n"
            "X-GNOME-Autostart-enabled=true\n";

@@ -18,7 +18,8 @@ std::string_view statusWord(Status status);
 /// ${XDG_CONFIG_HOME:-~/.config}/autostart/com.doravik.check.desktop
 std::string defaultPath();
 
-/// The desktop entry that starts `executablePath` at login.
+/// The desktop entry that starts `executablePath` at login, with our icon; a desktop
+/// ignores it once no file is at `executablePath`.
 std::string desktopEntry(std::string_view executablePath);
 
 /// One argument of an Exec line, quoted so that no character of it is read as a field

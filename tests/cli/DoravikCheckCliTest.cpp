@@ -2,12 +2,16 @@
 // temporary configuration folder, a fixed time zone, exact standard output, standard error
 // and exit status.
 
+#include "core/base/Product.h"
+#include "core/model/MenuModel.h"
 #include "tests/cli/CliWorkspace.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -234,6 +238,90 @@ TEST(DoravikCheckCli, RestartOffersPrintHeadlineExplanationAndScript) {
                   "[available] Restart to a screen you can connect to from outside\n\n", 0),
               0u);
     EXPECT_NE(available.out.find("your user name (mika)"), std::string::npos);
+}
+
+TEST(DoravikCheckCli, PrintJsonHoldsTheReportInItsKeyedCodingWithTheMenusVerdict) {
+    Workspace workspace;
+    useSteadyMacMini(workspace);
+    struct Case {
+        const char* name;
+        std::string stored;
+        const char* lang;
+        std::string overall;
+        std::string verdict;
+        std::vector<std::string> accepted;
+    };
+    const std::vector<Case> cases{
+        {"nothing stored", "", "en_US.UTF-8", "ok", "No problems found", {}},
+        {"an old card address warns",
+         "<key>cardAddress</key><string>192.168.1.19</string>\n",
+         "en_US.UTF-8",
+         "warn",
+         "Reachable now. 1 thing could cut it off while you are away",
+         {}},
+        {"the accepted warning is not counted",
+         "<key>cardAddress</key><string>192.168.1.19</string>\n"
+         "<key>acceptedWarnings</key><array><string>rebootLogin</string></array>\n",
+         "en_US.UTF-8",
+         "ok",
+         "No problems found",
+         {"rebootLogin"}},
+        {"in Japanese", "", "ja_JP.UTF-8", "ok", "問題は見つかりませんでした", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        workspace.preferences(c.stored);
+        const auto before =
+            std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+        const auto outcome = workspace.run({"--print-json"}, c.lang);
+        const auto after = std::chrono::system_clock::now();
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_TRUE(outcome.out.starts_with("{\n  \"")) << "pretty-printed: " << outcome.out;
+        EXPECT_TRUE(outcome.out.ends_with("}\n"));
+        const auto document = nlohmann::json::parse(outcome.out);
+        EXPECT_EQ(document["product"], "Doravik Check");
+        EXPECT_EQ(document["version"], "0.10.4");
+        EXPECT_EQ(document["lang"], std::string(c.lang).substr(0, 2));
+        EXPECT_EQ(document["overall"], c.overall);
+        EXPECT_EQ(document["verdict"], c.verdict);
+        EXPECT_EQ(document["acceptedWarnings"], nlohmann::json(c.accepted));
+
+        // The results decode with the report's own keyed coding and are the report that
+        // --print-menu shows for the same Mac and the same stored answers.
+        const auto report = document.get<quellin::Report>();
+        EXPECT_GE(report.checkedAt, before);
+        EXPECT_LE(report.checkedAt, after);
+        quellin::CheckIDSet accepted;
+        for (const auto& name : c.accepted) {
+            accepted.insert(*quellin::parseCheckID(name));
+        }
+        const auto lang = *quellin::parseLang(document["lang"].get<std::string>());
+        const auto menu = workspace.run({"--print-menu"}, c.lang).out;
+        EXPECT_EQ(
+            menu.substr(0, menu.find("\n\nDoravik Check ")),
+            quellin::MenuModel::describe(quellin::MenuModel::rows(report, accepted, lang), lang));
+    }
+}
+
+TEST(DoravikCheckCli, PrintJsonLeavesAbsentFixesOutAndKeepsTextsUnescaped) {
+    Workspace workspace;
+    workspace.useExample("macbook-wifi-26-2");
+    const auto outcome = workspace.run({"--print-json"}, "ja_JP.UTF-8");
+    ASSERT_EQ(outcome.status, 0);
+    EXPECT_NE(outcome.out.find("再起動すると締め出される"), std::string::npos)
+        << "UTF-8 as it is, not \\u escapes";
+    const auto results = nlohmann::json::parse(outcome.out)["results"];
+    ASSERT_FALSE(results.empty());
+    for (const auto& result : results) {
+        SCOPED_TRACE(result["id"].get<std::string>());
+        EXPECT_FALSE(result.contains("fix") && result["fix"].is_null());
+        EXPECT_FALSE(result.contains("settingsURL") && result["settingsURL"].is_null());
+        EXPECT_EQ(result["steps"].empty(), result["id"] != "rebootLogin");
+        if (result["level"] == "ok") {
+            EXPECT_FALSE(result.contains("fix")) << "nothing to do, no fix";
+        }
+    }
 }
 
 TEST(DoravikCheckCli, UsageErrorsGoToStandardErrorWithTheirStatus) {

@@ -28,10 +28,10 @@ TEST(AutostartEntry, SwitchingOnWritesAnEntryAndOffRemovesIt) {
     EXPECT_EQ(AutostartEntry::status(path), AutostartEntry::Status::enabled);
     std::ifstream file(path);
     const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    EXPECT_EQ(
-        text,
-        "[Desktop Entry]\nType=Application\nName=Doravik Check\nExec=\"/usr/bin/doravik-check\"\n"
-        "Terminal=false\nX-GNOME-Autostart-enabled=true\n");
+    EXPECT_EQ(text,
+              "[Desktop Entry]\nType=Application\nName=Doravik Check\nIcon=com.doravik.check\n"
+              "Exec=\"/usr/bin/doravik-check\"\nTryExec=/usr/bin/doravik-check\n"
+              "Terminal=false\nX-GNOME-Autostart-enabled=true\n");
     EXPECT_EQ(AutostartEntry::set(false, path, ""), std::nullopt);
     EXPECT_EQ(AutostartEntry::status(path), AutostartEntry::Status::notRegistered);
     EXPECT_EQ(AutostartEntry::set(false, path, ""), std::nullopt) << "already off is not an error";
@@ -90,6 +90,20 @@ TEST(AutostartEntry, ExecArgumentsCannotInjectCodesOrWords) {
     for (const auto& [path, expected] : cases) {
         SCOPED_TRACE(path);
         EXPECT_EQ(AutostartEntry::execArgument(path), expected);
+    }
+}
+
+TEST(AutostartEntry, TryExecNamesTheSameFileAsExec) {
+    // A plain string value: only the escapes of the format, no quoting and no field codes.
+    const std::vector<std::pair<const char*, const char*>> cases{
+        {"/opt/My Apps/100%/doravik-check", "TryExec=/opt/My Apps/100%/doravik-check\n"},
+        {"/tmp/back\\slash", "TryExec=/tmp/back\\\\slash\n"},
+        {"/tmp/two\nlines\tand\rmore", "TryExec=/tmp/two\\nlines\\tand\\rmore\n"},
+    };
+    for (const auto& [path, expected] : cases) {
+        SCOPED_TRACE(path);
+        EXPECT_NE(AutostartEntry::desktopEntry(path).find(expected), std::string::npos)
+            << AutostartEntry::desktopEntry(path);
     }
 }
 

@@ -28,6 +28,9 @@ TEST(CommandLine, TheFirstFlagInTheFixedOrderDecides) {
         {"safe restart", {"--print-key-deposit", "--print-safe-restart"}, PrintSafeRestart{}},
         {"key deposit", {"--print-key-deposit"}, PrintKeyDeposit{}},
         {"updates", {"--print-updates", "--help"}, PrintUpdates{}},
+        {"updates beat json", {"--print-json", "--print-updates"}, PrintUpdates{}},
+        {"json beats the pulse", {"--snapshot-pulse", "p.png", "--print-json"}, PrintJson{}},
+        {"json beats a usage error", {"--login-item", "yes", "--print-json"}, PrintJson{}},
         {"case matters", {"--Print-Menu"}, RunApplication{}},
         {"whole argument", {"--print-menu=yes"}, RunApplication{}},
         {"place", {"--print-place", "--login-item", "on"}, PrintPlace{}},
@@ -154,10 +157,10 @@ TEST(CommandLine, LoginItemAndMoveGuidanceValues) {
 
 TEST(CommandLine, UsageNamesEveryFlag) {
     const auto text = usage();
-    for (const char* flag :
-         {"--print-menu", "--print-safe-restart", "--print-key-deposit", "--print-updates",
-          "--snapshot-pulse", "--show-pulse", "--print-place", "--show-move-guidance",
-          "--login-item", "--snapshot-guide", "--help", "--version", "QUELLIN_SYSTEM_ROOT"}) {
+    for (const char* flag : {"--print-menu", "--print-safe-restart", "--print-key-deposit",
+                             "--print-updates", "--print-json", "--snapshot-pulse", "--show-pulse",
+                             "--print-place", "--show-move-guidance", "--login-item",
+                             "--snapshot-guide", "--help", "--version", "QUELLIN_SYSTEM_ROOT"}) {
         EXPECT_NE(text.find(flag), std::string::npos) << flag;
     }
     EXPECT_EQ(text.back(), '\n');
