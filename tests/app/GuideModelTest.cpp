@@ -63,7 +63,7 @@ void GuideModelTest::theSameTextCopiedTwiceIsClearedByTheFirstReset() {
 }
 
 void GuideModelTest::theResetOfADestroyedModelDoesNothing() {
-    FakeClock clock;
+    FakeClock clock{fixedNow(), 0};
     FakeClipboard clipboard;
     FakeOpener opener;
     FakeDialogs dialogs;

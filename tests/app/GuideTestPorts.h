@@ -5,13 +5,12 @@
 #include "app/guide/GuideModel.h"
 #include "app/guide/SharePicker.h"
 #include "app/shell/Clipboard.h"
-#include "app/shell/Clock.h"
 #include "app/shell/Dialogs.h"
 #include "app/shell/Opener.h"
 #include "core/entry/Samples.h"
 #include "core/guide/Guide.h"
+#include "tests/app/fakes/FakeClock.h"
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,47 +21,6 @@ namespace quellin::testing {
 inline Time fixedNow() {
     return timeFromUnixSeconds(1797415200);
 }
-
-class FakeClock final : public Clock {
-  public:
-    Time now() const override { return addSeconds(fixedNow(), m_seconds); }
-    double monotonicSeconds() const override { return m_seconds; }
-    void after(double seconds, std::function<void()> task) override {
-        m_tasks.push_back({m_seconds + seconds, m_order++, std::move(task)});
-    }
-    std::unique_ptr<RepeatingTimer> every(double, std::function<void()>) override {
-        return std::make_unique<RepeatingTimer>();
-    }
-
-    /// Moves the clock on, running every task that falls due on the way, in time order.
-    void advance(double seconds) {
-        const double target = m_seconds + seconds;
-        for (;;) {
-            auto next = std::min_element(m_tasks.begin(), m_tasks.end(), [](auto& a, auto& b) {
-                return a.due != b.due ? a.due < b.due : a.order < b.order;
-            });
-            // A hair of slack: 1.6 is not exact in binary.
-            if (next == m_tasks.end() || next->due > target + 1e-9) {
-                break;
-            }
-            m_seconds = std::max(m_seconds, next->due);
-            auto task = std::move(next->task);
-            m_tasks.erase(next);
-            task();
-        }
-        m_seconds = target;
-    }
-
-  private:
-    struct Task {
-        double due;
-        int order;
-        std::function<void()> task;
-    };
-    double m_seconds = 0;
-    int m_order = 0;
-    std::vector<Task> m_tasks;
-};
 
 struct FakeClipboard final : Clipboard {
     void setText(const std::string& text) override { texts.push_back(text); }
@@ -113,7 +71,7 @@ struct GuideBench {
         model.setAnswers(std::move(answers));
     }
 
-    FakeClock clock;
+    FakeClock clock{fixedNow(), 0};
     FakeClipboard clipboard;
     FakeOpener opener;
     FakeDialogs dialogs;

@@ -32,7 +32,7 @@ struct Presented {
         presenter.setAnswers(answers);
     }
 
-    FakeClock clock;
+    FakeClock clock{fixedNow(), 0};
     FakeClipboard clipboard;
     FakeOpener opener;
     FakeDialogs dialogs;

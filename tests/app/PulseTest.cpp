@@ -3,84 +3,24 @@
 #include "app/tray/Pulse.h"
 
 #include "core/icon/BackupPulse.h"
+#include "tests/app/fakes/FakeClock.h"
 
 #include <QtTest>
-#include <map>
 
 using namespace quellin;
+using quellin::testing::FakeClock;
 
 namespace {
 
-// Time that moves only when told, running every task that comes due on the way.
-class ManualClock : public Clock {
-  public:
-    Time now() const override { return timeFromUnixSeconds(1'800'000'000 + m_seconds); }
-    double monotonicSeconds() const override { return m_seconds; }
-    void after(double seconds, std::function<void()> task) override {
-        m_tasks.emplace(Key{m_seconds + seconds, m_next++}, Task{std::move(task), 0, 0});
-    }
-    std::unique_ptr<RepeatingTimer> every(double seconds, std::function<void()> task) override {
-        const int id = m_next++;
-        m_tasks.emplace(Key{m_seconds + seconds, id}, Task{std::move(task), seconds, id});
-        return std::make_unique<Handle>(*this, id);
-    }
-
-    /// Moves time on by `seconds`, running due tasks in order at their own times.
-    void advance(double seconds) {
-        const double end = m_seconds + seconds;
-        while (!m_tasks.empty() && m_tasks.begin()->first.due <= end) {
-            auto entry = m_tasks.extract(m_tasks.begin());
-            m_seconds = entry.key().due;
-            Task task = std::move(entry.mapped());
-            if (task.period > 0) {
-                m_tasks.emplace(Key{m_seconds + task.period, m_next++}, task);
-            }
-            task.run();
-        }
-        m_seconds = end;
-    }
-    int repeating() const {
-        return static_cast<int>(
-            std::count_if(m_tasks.begin(), m_tasks.end(),
-                          [](const auto& entry) { return entry.second.period > 0; }));
-    }
-
-  private:
-    struct Key {
-        double due;
-        int order;
-        bool operator<(const Key& other) const {
-            return due != other.due ? due < other.due : order < other.order;
-        }
-    };
-    struct Task {
-        std::function<void()> run;
-        double period;
-        int timer;
-    };
-    class Handle : public RepeatingTimer {
-      public:
-        Handle(ManualClock& clock, int timer) : m_clock(clock), m_timer(timer) {}
-        ~Handle() override {
-            std::erase_if(m_clock.m_tasks, [this](const auto& entry) {
-                return entry.second.period > 0 && entry.second.timer == m_timer;
-            });
-        }
-
-      private:
-        ManualClock& m_clock;
-        int m_timer;
-    };
-
-    double m_seconds = 1000.3;
-    int m_next = 1;
-    std::map<Key, Task> m_tasks;
-};
+// The clock every pulse test runs on.
+FakeClock pulseClock() {
+    return FakeClock(timeFromUnixSeconds(1'800'000'000), 1000.3);
+}
 
 // A status item whose icon beats on the clock's grid, as the real one does.
 class BeatingItem : public StatusItem {
   public:
-    explicit BeatingItem(const ManualClock& clock) : m_clock(clock) {}
+    explicit BeatingItem(const Clock& clock) : m_clock(clock) {}
     void setHandlers(Handlers) override {}
     bool isAvailable() const override { return true; }
     void setIcon(const IconLook&, const std::string&) override {}
@@ -99,7 +39,7 @@ class BeatingItem : public StatusItem {
     std::vector<bool> calls;
 
   private:
-    const ManualClock& m_clock;
+    const Clock& m_clock;
 };
 
 struct Line {
@@ -110,7 +50,7 @@ struct Line {
 
 class RecordingLog : public Log {
   public:
-    explicit RecordingLog(const ManualClock& clock) : m_clock(clock) {}
+    explicit RecordingLog(const Clock& clock) : m_clock(clock) {}
     void write(std::string_view category, Severity, const std::string& line) override {
         lines.push_back({std::string(category), line, m_clock.monotonicSeconds()});
     }
@@ -124,7 +64,7 @@ class RecordingLog : public Log {
     std::vector<Line> lines;
 
   private:
-    const ManualClock& m_clock;
+    const Clock& m_clock;
 };
 
 const std::string beatingLine =
@@ -139,7 +79,7 @@ CheckResult backupRunning() {
 }
 
 struct Rig {
-    ManualClock clock;
+    FakeClock clock = pulseClock();
     BeatingItem item{clock};
     RecordingLog log{clock};
     Pulse pulse{clock, item, log};
@@ -171,7 +111,7 @@ class PulseTest : public QObject {
         }
         rig.pulse.setBeat(BackupPulse::isOn(results, reduceMotion));
         QCOMPARE(rig.item.beating, beating);
-        QCOMPARE(rig.clock.repeating(), beating ? 1 : 0);
+        QCOMPARE(rig.clock.runningTimers(), std::size_t(beating ? 1 : 0));
         rig.clock.advance(1);
         const std::vector<std::string> expected =
             beating ? std::vector<std::string>{"pulse: on", beatingLine}
@@ -194,7 +134,7 @@ class PulseTest : public QObject {
         QCOMPARE(rig.log.texts(),
                  (std::vector<std::string>{"pulse: on", beatingLine, "pulse: off"}));
         QVERIFY(!rig.item.beating);
-        QCOMPARE(rig.clock.repeating(), 0);
+        QCOMPARE(rig.clock.runningTimers(), std::size_t(0));
     }
 
     void logsTheScaleAtTheSmallestMoment() {
@@ -224,7 +164,7 @@ class PulseTest : public QObject {
         QVERIFY(rig.item.calls.size() > 20);
         QVERIFY(std::all_of(rig.item.calls.begin(), rig.item.calls.end(),
                             [](bool beating) { return beating; }));
-        QCOMPARE(rig.clock.repeating(), 1);
+        QCOMPARE(rig.clock.runningTimers(), std::size_t(1));
     }
 
     void pausesWhileTheMenuIsOpen() {
@@ -233,14 +173,14 @@ class PulseTest : public QObject {
         rig.clock.advance(2);
         rig.pulse.setMenuOpen(true);
         QVERIFY(!rig.item.beating);
-        QCOMPARE(rig.clock.repeating(), 0);
+        QCOMPARE(rig.clock.runningTimers(), std::size_t(0));
         rig.clock.advance(10);
         QVERIFY(!rig.item.beating);
 
         // Closed again, it beats on and tells once more, at a smallest moment of the grid.
         rig.pulse.setMenuOpen(false);
         QVERIFY(rig.item.beating);
-        QCOMPARE(rig.clock.repeating(), 1);
+        QCOMPARE(rig.clock.runningTimers(), std::size_t(1));
         rig.clock.advance(1);
         QCOMPARE(rig.log.texts(),
                  (std::vector<std::string>{"pulse: on", beatingLine, beatingLine}));
@@ -276,13 +216,13 @@ class PulseTest : public QObject {
     }
 
     void tasksOutliveAPulseHarmlessly() {
-        ManualClock clock;
+        FakeClock clock = pulseClock();
         BeatingItem item{clock};
         RecordingLog log{clock};
         auto pulse = std::make_unique<Pulse>(clock, item, log);
         pulse->setBeat(true);
         pulse.reset();
-        QCOMPARE(clock.repeating(), 0);
+        QCOMPARE(clock.runningTimers(), std::size_t(0));
         clock.advance(5);
         QCOMPARE(log.texts(), (std::vector<std::string>{"pulse: on"}));
     }
