@@ -4,7 +4,7 @@
 #include "app/platform/NotificationSettings.h"
 
 #include "app/platform/DBusNotifier.h"
-#include "tests/app/RecordingLog.h"
+#include "tests/app/fakes/RecordingLog.h"
 #include "tests/support/ScopedEnvironment.h"
 
 #include <QFile>

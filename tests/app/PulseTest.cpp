@@ -4,11 +4,13 @@
 
 #include "core/icon/BackupPulse.h"
 #include "tests/app/fakes/FakeClock.h"
+#include "tests/app/fakes/RecordingLog.h"
 
 #include <QtTest>
 
 using namespace quellin;
 using quellin::testing::FakeClock;
+using quellin::testing::RecordingLog;
 
 namespace {
 
@@ -37,31 +39,6 @@ class BeatingItem : public StatusItem {
 
     bool beating = false;
     std::vector<bool> calls;
-
-  private:
-    const Clock& m_clock;
-};
-
-struct Line {
-    std::string category;
-    std::string text;
-    double at;
-};
-
-class RecordingLog : public Log {
-  public:
-    explicit RecordingLog(const Clock& clock) : m_clock(clock) {}
-    void write(std::string_view category, Severity, const std::string& line) override {
-        lines.push_back({std::string(category), line, m_clock.monotonicSeconds()});
-    }
-    std::vector<std::string> texts() const {
-        std::vector<std::string> result;
-        for (const auto& line : lines) {
-            result.push_back(line.text);
-        }
-        return result;
-    }
-    std::vector<Line> lines;
 
   private:
     const Clock& m_clock;
@@ -143,10 +120,11 @@ class PulseTest : public QObject {
         const double started = rig.clock.monotonicSeconds();
         rig.clock.advance(BackupPulse::period);
         QCOMPARE(rig.log.lines.size(), std::size_t(2));
-        const Line& line = rig.log.lines[1];
+        const auto& line = rig.log.lines[1];
         QCOMPARE(line.text, beatingLine);
-        QVERIFY(line.at > started && line.at < started + BackupPulse::period);
-        const double intoBeat = line.at - BackupPulse::startOfBeatAt(line.at);
+        const double at = line.at.value();
+        QVERIFY(at > started && at < started + BackupPulse::period);
+        const double intoBeat = at - BackupPulse::startOfBeatAt(at);
         QVERIFY2(std::abs(intoBeat - BackupPulse::momentOfSmallest) < 1e-6,
                  qPrintable(QString::number(intoBeat)));
     }
@@ -184,7 +162,7 @@ class PulseTest : public QObject {
         rig.clock.advance(1);
         QCOMPARE(rig.log.texts(),
                  (std::vector<std::string>{"pulse: on", beatingLine, beatingLine}));
-        const double at = rig.log.lines.back().at;
+        const double at = rig.log.lines.back().at.value();
         QVERIFY(std::abs(at - BackupPulse::startOfBeatAt(at) - BackupPulse::momentOfSmallest) <
                 1e-6);
     }

@@ -6,7 +6,7 @@
 
 #include "core/collect/Collector.h"
 #include "core/platform/SimulatedSystem.h"
-#include "tests/app/RecordingLog.h"
+#include "tests/app/fakes/RecordingLog.h"
 #include "tests/support/ProcessTable.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SimulatedMac.h"

@@ -6,6 +6,7 @@
 #include "app/shell/AppController.h"
 #include "core/settings/PreferenceStore.h"
 #include "tests/app/fakes/FakeClock.h"
+#include "tests/app/fakes/RecordingLog.h"
 
 #include <deque>
 #include <sstream>
@@ -214,14 +215,6 @@ class FakeAppDesktop : public Desktop {
     void quit() override { quits += 1; }
     bool reduce = false;
     int quits = 0;
-};
-
-class RecordingLog : public Log {
-  public:
-    void write(std::string_view category, Severity, const std::string& line) override {
-        lines.push_back(std::string(category) + ": " + line);
-    }
-    std::vector<std::string> lines;
 };
 
 /// Every fake, the preferences in memory, and the ports that join them.
