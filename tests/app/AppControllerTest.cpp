@@ -208,11 +208,7 @@ class AppControllerTest : public QObject {
         QVERIFY(!fake.preferences.notifyProblems());
         QCOMPARE(fake.dialogs.asked.size(), std::size_t(1));
         QCOMPARE(fake.dialogs.asked[0].message, std::string("Notifications are not allowed"));
-        QStringList shown;
-        for (const auto& button : fake.dialogs.asked[0].buttons) {
-            shown << QString::fromStdString(button);
-        }
-        QCOMPARE(shown, buttons);
+        QCOMPARE(buttonsOf(fake.dialogs.asked[0]), buttons);
         QCOMPARE(fake.notifier.settingsOpened, settingsPage ? 1 : 0);
         QVERIFY(fake.notifier.posted.empty());
         QCOMPARE(fake.log.categorised().back(),

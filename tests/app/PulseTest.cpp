@@ -4,12 +4,14 @@
 
 #include "core/icon/BackupPulse.h"
 #include "tests/app/fakes/FakeClock.h"
+#include "tests/app/fakes/FakeStatusItem.h"
 #include "tests/app/fakes/RecordingLog.h"
 
 #include <QtTest>
 
 using namespace quellin;
 using quellin::testing::FakeClock;
+using quellin::testing::FakeStatusItem;
 using quellin::testing::RecordingLog;
 
 namespace {
@@ -18,31 +20,6 @@ namespace {
 FakeClock pulseClock() {
     return FakeClock(timeFromUnixSeconds(1'800'000'000), 1000.3);
 }
-
-// A status item whose icon beats on the clock's grid, as the real one does.
-class BeatingItem : public StatusItem {
-  public:
-    explicit BeatingItem(const Clock& clock) : m_clock(clock) {}
-    void setHandlers(Handlers) override {}
-    bool isAvailable() const override { return true; }
-    void setIcon(const IconLook&, const std::string&) override {}
-    void setMenu(const std::vector<MenuItem>&) override {}
-    void setBeating(bool beating) override {
-        calls.push_back(beating);
-        this->beating = beating;
-    }
-    double beatScale() const override {
-        return beating ? BackupPulse::scaleAtPhase(m_clock.monotonicSeconds() / BackupPulse::period)
-                       : 1.0;
-    }
-    Diagnostics diagnostics() const override { return {}; }
-
-    bool beating = false;
-    std::vector<bool> calls;
-
-  private:
-    const Clock& m_clock;
-};
 
 const std::string beatingLine =
     "pulse: beating, scale now 0.62, copies on other displays 0, of which beating 0";
@@ -57,7 +34,7 @@ CheckResult backupRunning() {
 
 struct Rig {
     FakeClock clock = pulseClock();
-    BeatingItem item{clock};
+    FakeStatusItem item{clock};
     RecordingLog log{clock};
     Pulse pulse{clock, item, log};
 };
@@ -139,8 +116,8 @@ class PulseTest : public QObject {
             rig.pulse.setMenuOpen(false);
         }
         QCOMPARE(rig.log.texts(), (std::vector<std::string>{"pulse: on", beatingLine}));
-        QVERIFY(rig.item.calls.size() > 20);
-        QVERIFY(std::all_of(rig.item.calls.begin(), rig.item.calls.end(),
+        QVERIFY(rig.item.beatingCalls.size() > 20);
+        QVERIFY(std::all_of(rig.item.beatingCalls.begin(), rig.item.beatingCalls.end(),
                             [](bool beating) { return beating; }));
         QCOMPARE(rig.clock.runningTimers(), std::size_t(1));
     }
@@ -195,7 +172,7 @@ class PulseTest : public QObject {
 
     void tasksOutliveAPulseHarmlessly() {
         FakeClock clock = pulseClock();
-        BeatingItem item{clock};
+        FakeStatusItem item{clock};
         RecordingLog log{clock};
         auto pulse = std::make_unique<Pulse>(clock, item, log);
         pulse->setBeat(true);
