@@ -3,15 +3,21 @@
 // and exit status.
 
 #include "core/platform/CommandRunner.h"
+#include "tests/support/FileContents.h"
+#include "tests/support/FixtureFile.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <regex>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using quellin::testing::fixturePath;
+using quellin::testing::readFile;
+using quellin::testing::writeFile;
+using quellin::testing::writeScript;
 
 namespace {
 
@@ -21,30 +27,14 @@ struct Outcome {
     std::string err;
 };
 
-std::string readFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 class Workspace {
   public:
-    Workspace() {
-        std::string pattern = (fs::temp_directory_path() / "doravik-cli-XXXXXX").string();
-        m_folder = ::mkdtemp(pattern.data());
+    Workspace() : m_folder("doravik-cli") {
         fs::create_directories(root());
         writeFile(root() / "platform.json", R"({"userName": "ann"})");
         // A desktop session has its runtime folder; the GUI toolkit asks for it.
         fs::create_directories(runtime());
         fs::permissions(runtime(), fs::perms::owner_all);
-    }
-    ~Workspace() {
-        std::error_code ignored;
-        fs::remove_all(m_folder, ignored);
     }
 
     fs::path root() const { return m_folder / "mac"; }
@@ -74,7 +64,7 @@ class Workspace {
         std::map<std::string, std::string> environment{
             {"QUELLIN_SYSTEM_ROOT", root().string()},
             {"XDG_CONFIG_HOME", config().string()},
-            {"HOME", m_folder.string()},
+            {"HOME", m_folder.path().string()},
             {"XDG_RUNTIME_DIR", runtime().string()},
             {"LANG", lang},
             {"LANGUAGE", ""},
@@ -97,7 +87,7 @@ class Workspace {
     }
 
   private:
-    fs::path m_folder;
+    quellin::testing::TemporaryFolder m_folder;
 };
 
 // The Mac mini example with its own Tailscale key set never to expire, so the report does
@@ -253,16 +243,17 @@ TEST(DoravikCheckCli, SleepDisabledSystemWideNeverSleeps) {
     useSteadyMacMini(workspace);
     // What a keep-awake tool leaves: the idle setting says 1 minute, but sleep is disabled.
     const auto pmset = workspace.root() / "usr/bin/pmset";
-    writeFile(pmset, "#!/bin/sh\n"
-                     "case \"$*\" in\n"
-                     "\"-g custom\") printf 'AC Power:\\n sleep                1\\n autorestart    "
-                     "      1\\n' ;;\n"
-                     "\"-g\") cat \"" +
-                         std::string(QUELLIN_SOURCE_DIR) +
-                         "/tests/fixtures/pmset-g-keep-awake.txt\" ;;\n"
-                         "*) exit 1 ;;\n"
-                         "esac\n");
-    fs::permissions(pmset, fs::perms::owner_all);
+    writeScript(pmset,
+                "#!/bin/sh\n"
+                "case \"$*\" in\n"
+                "\"-g custom\") printf 'AC Power:\\n sleep                1\\n autorestart    "
+                "      1\\n' ;;\n"
+                "\"-g\") cat \"" +
+                    fixturePath("pmset-g-keep-awake.txt") +
+                    "\" ;;\n"
+                    "*) exit 1 ;;\n"
+                    "esac\n",
+                fs::perms::owner_all);
     const auto outcome = workspace.run({"--print-menu"});
     EXPECT_NE(outcome.out.find("\n✅ Never sleeps\n"), std::string::npos) << outcome.out;
     EXPECT_EQ(outcome.out.find("Sleeps after"), std::string::npos);

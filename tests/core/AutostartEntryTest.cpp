@@ -1,53 +1,43 @@
 #include "core/settings/AutostartEntry.h"
 
+#include "tests/support/FileContents.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 
 using namespace quellin;
-namespace fs = std::filesystem;
-
-namespace {
-
-fs::path temporaryFolder() {
-    std::string pattern = (fs::temp_directory_path() / "autostart-test-XXXXXX").string();
-    return ::mkdtemp(pattern.data());
-}
-
-} // namespace
+using quellin::testing::readFile;
+using quellin::testing::TemporaryFolder;
+using quellin::testing::writeFile;
 
 TEST(AutostartEntry, SwitchingOnWritesAnEntryAndOffRemovesIt) {
-    const auto folder = temporaryFolder();
+    const TemporaryFolder folder("autostart-test");
     const auto path = (folder / "autostart" / "com.doravik.check.desktop").string();
     EXPECT_EQ(AutostartEntry::status(path), AutostartEntry::Status::notRegistered);
     EXPECT_EQ(AutostartEntry::set(true, path, "/usr/bin/doravik-check"), std::nullopt);
     EXPECT_EQ(AutostartEntry::status(path), AutostartEntry::Status::enabled);
-    std::ifstream file(path);
-    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     EXPECT_EQ(
-        text,
+        readFile(path),
         "[Desktop Entry]\nType=Application\nName=Doravik Check\nExec=\"/usr/bin/doravik-check\"\n"
         "Terminal=false\nX-GNOME-Autostart-enabled=true\n");
     EXPECT_EQ(AutostartEntry::set(false, path, ""), std::nullopt);
     EXPECT_EQ(AutostartEntry::status(path), AutostartEntry::Status::notRegistered);
     EXPECT_EQ(AutostartEntry::set(false, path, ""), std::nullopt) << "already off is not an error";
-    fs::remove_all(folder);
 }
 
 TEST(AutostartEntry, AHiddenEntryIsNotRegisteredAndFailuresAreReported) {
-    const auto folder = temporaryFolder();
+    const TemporaryFolder folder("autostart-test");
     const auto path = folder / "entry.desktop";
-    std::ofstream(path) << "[Desktop Entry]\nHidden=true\n";
+    writeFile(path, "[Desktop Entry]\nHidden=true\n");
     EXPECT_EQ(AutostartEntry::status(path.string()), AutostartEntry::Status::notRegistered);
 
     const auto blocked = folder / "file-not-folder";
-    std::ofstream(blocked) << "x";
+    writeFile(blocked, "x");
     EXPECT_NE(AutostartEntry::set(true, (blocked / "entry.desktop").string(), "/usr/bin/x"),
               std::nullopt);
-    fs::remove_all(folder);
 }
 
 TEST(AutostartEntry, ExecArgumentsCannotInjectCodesOrWords) {

@@ -1,52 +1,26 @@
 #include "core/settings/PreferenceStore.h"
 
+#include "tests/support/FileContents.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using namespace quellin;
+using quellin::testing::readFile;
 using quellin::testing::ScopedVariable;
+using quellin::testing::TemporaryFolder;
+using quellin::testing::writeFile;
 namespace fs = std::filesystem;
 
-namespace {
-
-class TemporaryFolder {
-  public:
-    TemporaryFolder() {
-        std::string pattern = (fs::temp_directory_path() / "prefs-test-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data());
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        fs::permissions(m_path, fs::perms::owner_all, ignored);
-        fs::remove_all(m_path, ignored);
-    }
-    fs::path path() const { return m_path; }
-
-  private:
-    fs::path m_path;
-};
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-} // namespace
-
 TEST(FilePreferenceStore, StoresEveryKindOfValueAsAnXmlPropertyList) {
-    TemporaryFolder folder;
+    const TemporaryFolder folder("prefs-test");
     FilePreferenceStore store((folder.path() / "nested" / "com.doravik.check.plist").string());
     const auto when = timeFromUnixSeconds(1'765'000'000);
     EXPECT_TRUE(store.setValue("otherWayIn", PlistValue{true}));
@@ -74,7 +48,7 @@ TEST(FilePreferenceStore, StoresEveryKindOfValueAsAnXmlPropertyList) {
 }
 
 TEST(FilePreferenceStore, ReadsWhatAnotherWriterStoredWithoutCaching) {
-    TemporaryFolder folder;
+    const TemporaryFolder folder("prefs-test");
     const auto path = (folder.path() / "prefs.plist").string();
     FilePreferenceStore first(path);
     FilePreferenceStore second(path);
@@ -86,7 +60,7 @@ TEST(FilePreferenceStore, ReadsWhatAnotherWriterStoredWithoutCaching) {
 }
 
 TEST(FilePreferenceStore, HostileFilesReadAsDefaults) {
-    TemporaryFolder folder;
+    const TemporaryFolder folder("prefs-test");
     const auto path = folder.path() / "prefs.plist";
     FilePreferenceStore store(path.string());
 
@@ -116,7 +90,7 @@ TEST(FilePreferenceStore, HostileFilesReadAsDefaults) {
 // Permissions do not bind the superuser, so as root the scenario runs in a child that has
 // become an ordinary user.
 TEST(FilePreferenceStore, AnUnreadableFileIsNeverClobbered) {
-    TemporaryFolder folder;
+    const TemporaryFolder folder("prefs-test");
     const auto path = folder.path() / "prefs.plist";
     constexpr uid_t nobody = 65534;
     if (::geteuid() == 0) {
@@ -153,7 +127,7 @@ TEST(FilePreferenceStore, AnUnreadableFileIsNeverClobbered) {
 }
 
 TEST(FilePreferenceStore, TwoProcessesWritingDifferentKeysLoseNothing) {
-    TemporaryFolder folder;
+    const TemporaryFolder folder("prefs-test");
     const auto path = (folder.path() / "prefs.plist").string();
     constexpr int rounds = 1000;
     auto writer = [&](const char* key) {
@@ -185,7 +159,7 @@ TEST(FilePreferenceStore, TwoProcessesWritingDifferentKeysLoseNothing) {
 }
 
 TEST(FilePreferenceStore, AWriterKilledMidWriteLeavesTheOldFileGood) {
-    TemporaryFolder folder;
+    const TemporaryFolder folder("prefs-test");
     const auto path = (folder.path() / "prefs.plist").string();
     FilePreferenceStore store(path);
     ASSERT_TRUE(store.setValue("keep", PlistValue{std::string("me")}));

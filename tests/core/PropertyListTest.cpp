@@ -1,11 +1,13 @@
 #include "core/base/PropertyList.h"
 
+#include "tests/support/FixtureFile.h"
+
 #include <gtest/gtest.h>
 
 using namespace quellin;
 
 namespace {
-const std::string fixtures = QUELLIN_FIXTURES_DIR "/plist/";
+const std::string fixtures = quellin::testing::fixturePath("plist/");
 }
 
 TEST(PropertyList, ReadsXmlAndBinaryFilesAlike) {
