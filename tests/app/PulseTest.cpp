@@ -16,9 +16,9 @@ using quellin::testing::RecordingLog;
 
 namespace {
 
-// The clock every pulse test runs on.
+// The clock every pulse test runs on; it starts partway into a beat.
 FakeClock pulseClock() {
-    return FakeClock(timeFromUnixSeconds(1'800'000'000), 1000.3);
+    return FakeClock(timeFromUnixSeconds(1'800'001'000.3), 1000.3);
 }
 
 const std::string beatingLine =
