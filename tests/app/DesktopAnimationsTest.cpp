@@ -10,9 +10,7 @@
 #include <QtTest>
 
 using namespace quellin;
-using quellin::testing::fixture;
-using quellin::testing::writeFile;
-using quellin::testing::writeScript;
+using namespace quellin::testing;
 
 namespace {
 

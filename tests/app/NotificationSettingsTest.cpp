@@ -12,10 +12,7 @@
 #include <QTest>
 
 using namespace quellin;
-using quellin::testing::readFile;
-using quellin::testing::RecordingLog;
-using quellin::testing::ScopedVariable;
-using quellin::testing::writeScript;
+using namespace quellin::testing;
 
 namespace {
 

@@ -10,9 +10,7 @@
 #include <QtTest>
 
 using namespace quellin;
-using quellin::testing::FakeClock;
-using quellin::testing::FakeStatusItem;
-using quellin::testing::RecordingLog;
+using namespace quellin::testing;
 
 namespace {
 

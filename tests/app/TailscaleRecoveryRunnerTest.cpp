@@ -18,9 +18,7 @@
 #include <optional>
 
 using namespace quellin;
-using quellin::testing::readFile;
-using quellin::testing::RecordingLog;
-using quellin::testing::SimulatedMac;
+using namespace quellin::testing;
 using Action = TailscaleRecovery::Action;
 using Severity = Log::Severity;
 

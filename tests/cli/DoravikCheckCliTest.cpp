@@ -14,10 +14,7 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-using quellin::testing::fixturePath;
-using quellin::testing::readFile;
-using quellin::testing::writeFile;
-using quellin::testing::writeScript;
+using namespace quellin::testing;
 
 namespace {
 

@@ -9,9 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace quellin;
-using quellin::testing::readFile;
-using quellin::testing::TemporaryFolder;
-using quellin::testing::writeFile;
+using namespace quellin::testing;
 
 TEST(AutostartEntry, SwitchingOnWritesAnEntryAndOffRemovesIt) {
     const TemporaryFolder folder("autostart-test");

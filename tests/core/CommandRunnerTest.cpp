@@ -39,12 +39,7 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-using quellin::testing::childrenOfThisProcess;
-using quellin::testing::eventually;
-using quellin::testing::isDead;
-using quellin::testing::readFile;
-using quellin::testing::TemporaryFolder;
-using quellin::testing::writeScript;
+using namespace quellin::testing;
 
 std::set<std::string> openDescriptorsOfThisProcess() {
     std::set<std::string> names;

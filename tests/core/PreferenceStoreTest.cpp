@@ -13,10 +13,7 @@
 #include <unistd.h>
 
 using namespace quellin;
-using quellin::testing::readFile;
-using quellin::testing::ScopedVariable;
-using quellin::testing::TemporaryFolder;
-using quellin::testing::writeFile;
+using namespace quellin::testing;
 namespace fs = std::filesystem;
 
 TEST(FilePreferenceStore, StoresEveryKindOfValueAsAnXmlPropertyList) {
