@@ -35,7 +35,8 @@ class AppControllerTest : public QObject {
         QCOMPARE(fake.statusItem.look, IconLook{});
         QCOMPARE(fake.checks.started, 1);
         QVERIFY(fake.checks.running());
-        QVERIFY(fake.log.lines == std::vector<std::string>{"place: running from: applications"});
+        QVERIFY(fake.log.categorised() ==
+                std::vector<std::string>{"place: running from: applications"});
         // The menu before the first report.
         const std::vector<std::string> expected{"Checking…",
                                                 "---",
@@ -207,14 +208,10 @@ class AppControllerTest : public QObject {
         QVERIFY(!fake.preferences.notifyProblems());
         QCOMPARE(fake.dialogs.asked.size(), std::size_t(1));
         QCOMPARE(fake.dialogs.asked[0].message, std::string("Notifications are not allowed"));
-        QStringList shown;
-        for (const auto& button : fake.dialogs.asked[0].buttons) {
-            shown << QString::fromStdString(button);
-        }
-        QCOMPARE(shown, buttons);
+        QCOMPARE(buttonsOf(fake.dialogs.asked[0]), buttons);
         QCOMPARE(fake.notifier.settingsOpened, settingsPage ? 1 : 0);
         QVERIFY(fake.notifier.posted.empty());
-        QCOMPARE(fake.log.lines.back(),
+        QCOMPARE(fake.log.categorised().back(),
                  std::string("notify: permission: no notification service on the session bus"));
     }
 
@@ -237,8 +234,9 @@ class AppControllerTest : public QObject {
                  std::string("An update that restarts this Mac is waiting"));
         QCOMPARE(fake.preferences.announcedUpdate(),
                  std::optional<std::string>("macOS Tahoe 26.3-25D5"));
-        QVERIFY(std::find(fake.log.lines.begin(), fake.log.lines.end(),
-                          "updates: waiting: 1 of 1 restart") != fake.log.lines.end());
+        const auto logged = fake.log.categorised();
+        QVERIFY(std::find(logged.begin(), logged.end(), "updates: waiting: 1 of 1 restart") !=
+                logged.end());
     }
 
     void logLinesAreWrittenOnlyWhenTheirValueChanges() {
@@ -250,7 +248,7 @@ class AppControllerTest : public QObject {
         running.app.refresh();
         running.check([](Facts& facts) { facts.backupRunning = true; });
         std::vector<std::string> backupLines;
-        for (const auto& line : fake.log.lines) {
+        for (const auto& line : fake.log.categorised()) {
             if (line.starts_with("updates: backup: ")) {
                 backupLines.push_back(line);
             }

@@ -3,20 +3,16 @@
 
 #include "app/platform/DesktopAnimations.h"
 
-#include "core/base/Files.h"
+#include "tests/support/FileContents.h"
+#include "tests/support/FixtureFile.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
-#include <fstream>
-#include <sys/stat.h>
 
 using namespace quellin;
+using namespace quellin::testing;
 
 namespace {
-
-std::string fixture(const std::string& name) {
-    return readWholeFile(std::string(QUELLIN_SOURCE_DIR) + "/tests/fixtures/" + name).value();
-}
 
 using Answer = std::optional<bool>;
 
@@ -103,11 +99,11 @@ class DesktopAnimationsTest : public QObject {
         const std::string config = session.filePath("config").toStdString();
         QVERIFY(makeFolders(bin) && makeFolders(config));
         if (!gsettings.isEmpty()) {
-            std::ofstream(bin + "/gsettings") << "#!/bin/sh\n" << gsettings.toStdString();
-            QCOMPARE(::chmod((bin + "/gsettings").c_str(), 0700), 0);
+            writeScript(bin + "/gsettings", "#!/bin/sh\n" + gsettings.toStdString(),
+                        std::filesystem::perms::owner_all);
         }
         if (!kdeglobals.isEmpty()) {
-            std::ofstream(config + "/kdeglobals") << kdeglobals.toStdString();
+            writeFile(config + "/kdeglobals", kdeglobals.toStdString());
         }
         QCOMPARE(DesktopAnimations::reduceMotion("/nonexistent:" + bin, config), reduce);
     }
@@ -117,8 +113,8 @@ class DesktopAnimationsTest : public QObject {
         QVERIFY(session.isValid());
         const std::string bin = session.filePath("bin").toStdString();
         QVERIFY(makeFolders(bin));
-        std::ofstream(bin + "/gsettings") << "#!/bin/sh\necho false\n";
-        QCOMPARE(::chmod((bin + "/gsettings").c_str(), 0700), 0);
+        writeScript(bin + "/gsettings", "#!/bin/sh\necho false\n",
+                    std::filesystem::perms::owner_all);
         const QString before = QDir::currentPath();
         QVERIFY(QDir::setCurrent(session.path()));
         const bool relative = DesktopAnimations::reduceMotion("bin", session.path().toStdString());

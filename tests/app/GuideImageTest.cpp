@@ -4,7 +4,7 @@
 #include "app/guide/GuideImage.h"
 
 #include "app/guide/GuideContentView.h"
-#include "tests/app/GuideTestPorts.h"
+#include "tests/app/fakes/GuideBench.h"
 
 #include <QLabel>
 #include <QTemporaryDir>

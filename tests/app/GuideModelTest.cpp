@@ -1,7 +1,7 @@
 // The guide model's actions against fake ports and a clock that moves only when told.
 
 #include "core/base/Files.h"
-#include "tests/app/GuideTestPorts.h"
+#include "tests/app/fakes/GuideBench.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -63,17 +63,14 @@ void GuideModelTest::theSameTextCopiedTwiceIsClearedByTheFirstReset() {
 }
 
 void GuideModelTest::theResetOfADestroyedModelDoesNothing() {
-    FakeClock clock;
-    FakeClipboard clipboard;
-    FakeOpener opener;
-    FakeDialogs dialogs;
-    FakeSharePicker picker;
+    GuidePorts ports;
     {
-        GuideModel model(Lang::en, clock, clipboard, opener, dialogs, picker);
+        GuideModel model(Lang::en, ports.clock, ports.clipboard, ports.opener, ports.dialogs,
+                         ports.sharePicker);
         model.copy("A");
     }
-    clock.advance(2); // would touch freed memory under the sanitizer if it did anything
-    QCOMPARE(clipboard.texts.size(), std::size_t(1));
+    ports.clock.advance(2); // would touch freed memory under the sanitizer if it did anything
+    QCOMPARE(ports.clipboard.texts.size(), std::size_t(1));
 }
 
 void GuideModelTest::saving_data() {
@@ -118,17 +115,17 @@ void GuideModelTest::saving() {
     const std::string card = "「Mac mini」が再起動して届かなくなったときの手順\n\n【1】 …";
     bench.model.save(card);
 
-    QCOMPARE(bench.dialogs.proposedNames, std::vector<std::string>{proposed.toStdString()});
+    QCOMPARE(bench.dialogs.proposedFiles, std::vector<std::string>{proposed.toStdString()});
     QCOMPARE(bench.cardsTaken, cardsTaken);
     QCOMPARE(readWholeFile(path), written ? std::optional<std::string>(card) : std::nullopt);
     if (alert.isEmpty()) {
-        QVERIFY(bench.dialogs.alerts.empty());
+        QVERIFY(bench.dialogs.asked.empty());
         return;
     }
-    QCOMPARE(bench.dialogs.alerts.size(), std::size_t(1));
-    QCOMPARE(QString::fromStdString(bench.dialogs.alerts[0].message), alert);
-    QCOMPARE(bench.dialogs.alerts[0].informative, std::string("No such file or directory"));
-    QCOMPARE(bench.dialogs.alerts[0].buttons, std::vector<std::string>{"OK"});
+    QCOMPARE(bench.dialogs.asked.size(), std::size_t(1));
+    QCOMPARE(QString::fromStdString(bench.dialogs.asked[0].message), alert);
+    QCOMPARE(bench.dialogs.asked[0].informative, std::string("No such file or directory"));
+    QCOMPARE(bench.dialogs.asked[0].buttons, std::vector<std::string>{"OK"});
     QVERIFY2(QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty(),
              "no temporary file is left behind");
 }
@@ -169,9 +166,9 @@ void GuideModelTest::sharing() {
                                                  : std::vector<std::string>{"E-mail…", "Copy"};
     QCOMPARE(bench.sharePicker.offered, std::vector<std::vector<std::string>>{targets});
     QCOMPARE(bench.cardsTaken, cardsTaken);
-    QCOMPARE(bench.opener.urls.size(), std::size_t(mailed ? 1 : 0));
+    QCOMPARE(bench.opener.opened.size(), std::size_t(mailed ? 1 : 0));
     if (mailed) {
-        const QUrl url(QString::fromStdString(bench.opener.urls[0]), QUrl::StrictMode);
+        const QUrl url(QString::fromStdString(bench.opener.opened[0]), QUrl::StrictMode);
         QVERIFY(url.isValid());
         QCOMPARE(url.scheme(), QString("mailto"));
         QCOMPARE(QUrlQuery(url).queryItemValue("body", QUrl::FullyDecoded).toStdString(),
@@ -197,7 +194,7 @@ void GuideModelTest::settingsAddresses() {
     QFETCH(bool, opened);
     GuideBench bench;
     bench.model.openSettings(url.toStdString());
-    QCOMPARE(bench.opener.urls,
+    QCOMPARE(bench.opener.opened,
              opened ? std::vector<std::string>{url.toStdString()} : std::vector<std::string>{});
 }
 

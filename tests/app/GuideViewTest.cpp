@@ -21,9 +21,8 @@ namespace {
 
 // The "partway" Mac whose owner says there is another way onto the home network.
 UnlockGuide otherWayInGuide(Lang lang = Lang::en) {
-    Facts facts = *Samples::facts("partway", fixedNow());
-    facts.otherWayIn = true;
-    return Guide::build(facts, Samples::identity(), lang, fixedNow());
+    return changedGuide(
+        "partway", [](Facts& facts) { facts.otherWayIn = true; }, lang);
 }
 
 } // namespace
@@ -169,7 +168,7 @@ void GuideViewTest::settingsButtonOnlyForAStepToDo() {
     QVERIFY(button);
     QCOMPARE(button->text(), QString::fromStdString(*start.steps[0].settingsLabel));
     button->click();
-    QCOMPARE(toDo.bench.opener.urls, std::vector<std::string>{*start.steps[0].settingsURL});
+    QCOMPARE(toDo.bench.opener.opened, std::vector<std::string>{*start.steps[0].settingsURL});
 
     ShownGuide done(withStepsDone(start, {true, false, false}));
     QVERIFY(!done.button("step1.settings"));

@@ -5,7 +5,7 @@
 
 #include "app/guide/GuideWindowPresenter.h"
 #include "core/model/Text.h"
-#include "tests/app/GuideTestPorts.h"
+#include "tests/app/fakes/GuideBench.h"
 
 #include <QAbstractButton>
 #include <QScreen>
@@ -24,7 +24,7 @@ class GuideWindowTest : public QObject {
 
 namespace {
 
-struct Presented {
+struct Presented : GuidePorts {
     explicit Presented(Lang lang = Lang::en)
         : presenter(clock, clipboard, opener, dialogs, lang, std::make_unique<FakeSharePicker>()) {
         GuideAnswers answers;
@@ -32,10 +32,6 @@ struct Presented {
         presenter.setAnswers(answers);
     }
 
-    FakeClock clock;
-    FakeClipboard clipboard;
-    FakeOpener opener;
-    FakeDialogs dialogs;
     GuideWindowPresenter presenter;
     std::vector<bool> reports;
 };

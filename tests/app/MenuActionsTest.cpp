@@ -12,14 +12,6 @@ using namespace quellin::testing;
 
 namespace {
 
-QStringList buttonsOf(const Alert& alert) {
-    QStringList buttons;
-    for (const auto& button : alert.buttons) {
-        buttons << QString::fromStdString(button);
-    }
-    return buttons;
-}
-
 void fileVault(Facts& facts, bool on, bool authRestart) {
     facts.fileVaultOn = on;
     facts.authRestartSupported = authRestart;
@@ -85,11 +77,11 @@ class MenuActionsTest : public QObject {
         running.check([](Facts& facts) { fileVault(facts, true, true); });
         fake.dialogs.press(2);
         running.app.askKeyDeposit();
-        QCOMPARE(fake.clipboard.text,
+        QCOMPARE(fake.clipboard.text(),
                  std::optional<std::string>("sudo fdesetup authrestart -delayminutes -1"));
         fake.dialogs.press(2);
         running.app.askSafeRestart();
-        QCOMPARE(fake.clipboard.text, std::optional<std::string>("sudo fdesetup authrestart"));
+        QCOMPARE(fake.clipboard.text(), std::optional<std::string>("sudo fdesetup authrestart"));
     }
 
     void aScriptThatCannotRunIsExplained() {
@@ -113,7 +105,7 @@ class MenuActionsTest : public QObject {
         QCOMPARE(fake.dialogs.asked[3].message, std::string("No terminal was found"));
         QVERIFY(fake.dialogs.asked[3].informative.find(
                     "/run/user/1000/DoravikCheck/leave-key.command") != std::string::npos);
-        QCOMPARE(fake.clipboard.text,
+        QCOMPARE(fake.clipboard.text(),
                  std::optional<std::string>("zsh /run/user/1000/DoravikCheck/leave-key.command"));
     }
 
@@ -239,12 +231,12 @@ class MenuActionsTest : public QObject {
         Running running;
         auto& fake = running.fake;
         running.app.copyResults();
-        QVERIFY(!fake.clipboard.text);
+        QVERIFY(!fake.clipboard.text());
         running.check();
         QVERIFY(fake.statusItem.item("Copy Results")->enabled);
         QCOMPARE(fake.statusItem.item("Last checked 9:41")->enabled, false);
         running.app.choose(*fake.statusItem.item("Copy Results"));
-        QCOMPARE(fake.clipboard.text,
+        QCOMPARE(fake.clipboard.text(),
                  std::optional<std::string>(Text::render(*running.app.report(), Lang::en)));
     }
 

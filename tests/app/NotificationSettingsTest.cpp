@@ -4,28 +4,25 @@
 #include "app/platform/NotificationSettings.h"
 
 #include "app/platform/DBusNotifier.h"
-#include "tests/app/RecordingLog.h"
+#include "tests/app/fakes/RecordingLog.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/ScopedEnvironment.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace quellin;
-using quellin::testing::RecordingLog;
-using quellin::testing::ScopedVariable;
+using namespace quellin::testing;
 
 namespace {
 
 // Settings programs that write the arguments they were opened with into `opened`.
 void settingsPrograms(const QTemporaryDir& bin, const QStringList& names, const QString& opened) {
     for (const auto& name : names) {
-        QFile program(bin.filePath(name));
-        QVERIFY(program.open(QIODevice::WriteOnly));
-        program.write(
-            QStringLiteral("#!/bin/sh\necho \"%1 $*\" >'%2'\n").arg(name, opened).toUtf8());
-        program.close();
-        QVERIFY(program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        writeScript(
+            bin.filePath(name).toStdString(),
+            QStringLiteral("#!/bin/sh\necho \"%1 $*\" >'%2'\n").arg(name, opened).toStdString(),
+            std::filesystem::perms::owner_all);
     }
 }
 
@@ -74,9 +71,8 @@ class NotificationSettingsTest : public QObject {
         }
         QVERIFY(log.lines.empty());
         const auto read = [&] {
-            QFile file(record);
-            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed()
-                                                  : QString();
+            return QString::fromStdString(quellin::testing::readFile(record.toStdString()))
+                .trimmed();
         };
         QTRY_COMPARE_WITH_TIMEOUT(read(), opened.trimmed(), 20000);
     }

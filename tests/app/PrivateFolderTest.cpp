@@ -4,24 +4,21 @@
 #include "app/platform/PrivateFolder.h"
 
 #include "app/platform/TerminalCommand.h"
+#include "tests/support/FileContents.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace quellin;
+using quellin::testing::readFile;
+using quellin::testing::writeFile;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readAll(const std::string& path) {
-    std::ifstream file(path);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 mode_t modeOf(const std::string& path) {
     struct stat info {};
@@ -94,7 +91,7 @@ class PrivateFolderTest : public QObject {
         const auto second =
             PrivateFolder::writeScript(folder, "safe-restart", "#!/bin/zsh\necho two\n", Lang::en);
         QCOMPARE(std::get<std::string>(second), path);
-        QCOMPARE(readAll(path), std::string("#!/bin/zsh\necho two\n"));
+        QCOMPARE(quellin::testing::readFile(path), std::string("#!/bin/zsh\necho two\n"));
         QCOMPARE(modeOf(path), mode_t(0700));
         // One script and nothing else left behind.
         QCOMPARE(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 1);
@@ -125,7 +122,7 @@ class PrivateFolderTest : public QObject {
             fs::create_directory(folder);
             ::chmod(folder.c_str(), 0777);
         } else if (plant == "file") {
-            std::ofstream(folder) << "x";
+            writeFile(folder, "x");
         } else {
             if (::geteuid() != 0) {
                 QSKIP("giving a folder to another user needs root");
@@ -146,12 +143,12 @@ class PrivateFolderTest : public QObject {
         const auto folder = base.filePath("DoravikCheck").toStdString();
         QVERIFY(!PrivateFolder::ensure(folder, Lang::en));
         const auto target = base.filePath("target").toStdString();
-        std::ofstream(target) << "untouched";
+        writeFile(target, "untouched");
         fs::create_symlink(target, folder + "/safe-restart.command");
         const auto written =
             PrivateFolder::writeScript(folder, "safe-restart", "#!/bin/zsh\n", Lang::en);
         QVERIFY(refusalOf(written).find("is not an ordinary file") != std::string::npos);
-        QCOMPARE(readAll(target), std::string("untouched"));
+        QCOMPARE(quellin::testing::readFile(target), std::string("untouched"));
         QVERIFY(fs::is_symlink(folder + "/safe-restart.command"));
     }
 

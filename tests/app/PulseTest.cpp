@@ -3,129 +3,21 @@
 #include "app/tray/Pulse.h"
 
 #include "core/icon/BackupPulse.h"
+#include "tests/app/fakes/FakeClock.h"
+#include "tests/app/fakes/FakeStatusItem.h"
+#include "tests/app/fakes/RecordingLog.h"
 
 #include <QtTest>
-#include <map>
 
 using namespace quellin;
+using namespace quellin::testing;
 
 namespace {
 
-// Time that moves only when told, running every task that comes due on the way.
-class ManualClock : public Clock {
-  public:
-    Time now() const override { return timeFromUnixSeconds(1'800'000'000 + m_seconds); }
-    double monotonicSeconds() const override { return m_seconds; }
-    void after(double seconds, std::function<void()> task) override {
-        m_tasks.emplace(Key{m_seconds + seconds, m_next++}, Task{std::move(task), 0, 0});
-    }
-    std::unique_ptr<RepeatingTimer> every(double seconds, std::function<void()> task) override {
-        const int id = m_next++;
-        m_tasks.emplace(Key{m_seconds + seconds, id}, Task{std::move(task), seconds, id});
-        return std::make_unique<Handle>(*this, id);
-    }
-
-    /// Moves time on by `seconds`, running due tasks in order at their own times.
-    void advance(double seconds) {
-        const double end = m_seconds + seconds;
-        while (!m_tasks.empty() && m_tasks.begin()->first.due <= end) {
-            auto entry = m_tasks.extract(m_tasks.begin());
-            m_seconds = entry.key().due;
-            Task task = std::move(entry.mapped());
-            if (task.period > 0) {
-                m_tasks.emplace(Key{m_seconds + task.period, m_next++}, task);
-            }
-            task.run();
-        }
-        m_seconds = end;
-    }
-    int repeating() const {
-        return static_cast<int>(
-            std::count_if(m_tasks.begin(), m_tasks.end(),
-                          [](const auto& entry) { return entry.second.period > 0; }));
-    }
-
-  private:
-    struct Key {
-        double due;
-        int order;
-        bool operator<(const Key& other) const {
-            return due != other.due ? due < other.due : order < other.order;
-        }
-    };
-    struct Task {
-        std::function<void()> run;
-        double period;
-        int timer;
-    };
-    class Handle : public RepeatingTimer {
-      public:
-        Handle(ManualClock& clock, int timer) : m_clock(clock), m_timer(timer) {}
-        ~Handle() override {
-            std::erase_if(m_clock.m_tasks, [this](const auto& entry) {
-                return entry.second.period > 0 && entry.second.timer == m_timer;
-            });
-        }
-
-      private:
-        ManualClock& m_clock;
-        int m_timer;
-    };
-
-    double m_seconds = 1000.3;
-    int m_next = 1;
-    std::map<Key, Task> m_tasks;
-};
-
-// A status item whose icon beats on the clock's grid, as the real one does.
-class BeatingItem : public StatusItem {
-  public:
-    explicit BeatingItem(const ManualClock& clock) : m_clock(clock) {}
-    void setHandlers(Handlers) override {}
-    bool isAvailable() const override { return true; }
-    void setIcon(const IconLook&, const std::string&) override {}
-    void setMenu(const std::vector<MenuItem>&) override {}
-    void setBeating(bool beating) override {
-        calls.push_back(beating);
-        this->beating = beating;
-    }
-    double beatScale() const override {
-        return beating ? BackupPulse::scaleAtPhase(m_clock.monotonicSeconds() / BackupPulse::period)
-                       : 1.0;
-    }
-    Diagnostics diagnostics() const override { return {}; }
-
-    bool beating = false;
-    std::vector<bool> calls;
-
-  private:
-    const ManualClock& m_clock;
-};
-
-struct Line {
-    std::string category;
-    std::string text;
-    double at;
-};
-
-class RecordingLog : public Log {
-  public:
-    explicit RecordingLog(const ManualClock& clock) : m_clock(clock) {}
-    void write(std::string_view category, Severity, const std::string& line) override {
-        lines.push_back({std::string(category), line, m_clock.monotonicSeconds()});
-    }
-    std::vector<std::string> texts() const {
-        std::vector<std::string> result;
-        for (const auto& line : lines) {
-            result.push_back(line.text);
-        }
-        return result;
-    }
-    std::vector<Line> lines;
-
-  private:
-    const ManualClock& m_clock;
-};
+// The clock every pulse test runs on; it starts partway into a beat.
+FakeClock pulseClock() {
+    return FakeClock(timeFromUnixSeconds(1'800'001'000.3), 1000.3);
+}
 
 const std::string beatingLine =
     "pulse: beating, scale now 0.62, copies on other displays 0, of which beating 0";
@@ -139,8 +31,8 @@ CheckResult backupRunning() {
 }
 
 struct Rig {
-    ManualClock clock;
-    BeatingItem item{clock};
+    FakeClock clock = pulseClock();
+    FakeStatusItem item{clock};
     RecordingLog log{clock};
     Pulse pulse{clock, item, log};
 };
@@ -171,7 +63,7 @@ class PulseTest : public QObject {
         }
         rig.pulse.setBeat(BackupPulse::isOn(results, reduceMotion));
         QCOMPARE(rig.item.beating, beating);
-        QCOMPARE(rig.clock.repeating(), beating ? 1 : 0);
+        QCOMPARE(rig.clock.runningTimers(), std::size_t(beating ? 1 : 0));
         rig.clock.advance(1);
         const std::vector<std::string> expected =
             beating ? std::vector<std::string>{"pulse: on", beatingLine}
@@ -194,7 +86,7 @@ class PulseTest : public QObject {
         QCOMPARE(rig.log.texts(),
                  (std::vector<std::string>{"pulse: on", beatingLine, "pulse: off"}));
         QVERIFY(!rig.item.beating);
-        QCOMPARE(rig.clock.repeating(), 0);
+        QCOMPARE(rig.clock.runningTimers(), std::size_t(0));
     }
 
     void logsTheScaleAtTheSmallestMoment() {
@@ -203,10 +95,11 @@ class PulseTest : public QObject {
         const double started = rig.clock.monotonicSeconds();
         rig.clock.advance(BackupPulse::period);
         QCOMPARE(rig.log.lines.size(), std::size_t(2));
-        const Line& line = rig.log.lines[1];
+        const auto& line = rig.log.lines[1];
         QCOMPARE(line.text, beatingLine);
-        QVERIFY(line.at > started && line.at < started + BackupPulse::period);
-        const double intoBeat = line.at - BackupPulse::startOfBeatAt(line.at);
+        const double at = line.at.value();
+        QVERIFY(at > started && at < started + BackupPulse::period);
+        const double intoBeat = at - BackupPulse::startOfBeatAt(at);
         QVERIFY2(std::abs(intoBeat - BackupPulse::momentOfSmallest) < 1e-6,
                  qPrintable(QString::number(intoBeat)));
     }
@@ -221,10 +114,10 @@ class PulseTest : public QObject {
             rig.pulse.setMenuOpen(false);
         }
         QCOMPARE(rig.log.texts(), (std::vector<std::string>{"pulse: on", beatingLine}));
-        QVERIFY(rig.item.calls.size() > 20);
-        QVERIFY(std::all_of(rig.item.calls.begin(), rig.item.calls.end(),
+        QVERIFY(rig.item.beatingCalls.size() > 20);
+        QVERIFY(std::all_of(rig.item.beatingCalls.begin(), rig.item.beatingCalls.end(),
                             [](bool beating) { return beating; }));
-        QCOMPARE(rig.clock.repeating(), 1);
+        QCOMPARE(rig.clock.runningTimers(), std::size_t(1));
     }
 
     void pausesWhileTheMenuIsOpen() {
@@ -233,18 +126,18 @@ class PulseTest : public QObject {
         rig.clock.advance(2);
         rig.pulse.setMenuOpen(true);
         QVERIFY(!rig.item.beating);
-        QCOMPARE(rig.clock.repeating(), 0);
+        QCOMPARE(rig.clock.runningTimers(), std::size_t(0));
         rig.clock.advance(10);
         QVERIFY(!rig.item.beating);
 
         // Closed again, it beats on and tells once more, at a smallest moment of the grid.
         rig.pulse.setMenuOpen(false);
         QVERIFY(rig.item.beating);
-        QCOMPARE(rig.clock.repeating(), 1);
+        QCOMPARE(rig.clock.runningTimers(), std::size_t(1));
         rig.clock.advance(1);
         QCOMPARE(rig.log.texts(),
                  (std::vector<std::string>{"pulse: on", beatingLine, beatingLine}));
-        const double at = rig.log.lines.back().at;
+        const double at = rig.log.lines.back().at.value();
         QVERIFY(std::abs(at - BackupPulse::startOfBeatAt(at) - BackupPulse::momentOfSmallest) <
                 1e-6);
     }
@@ -276,13 +169,13 @@ class PulseTest : public QObject {
     }
 
     void tasksOutliveAPulseHarmlessly() {
-        ManualClock clock;
-        BeatingItem item{clock};
+        FakeClock clock = pulseClock();
+        FakeStatusItem item{clock};
         RecordingLog log{clock};
         auto pulse = std::make_unique<Pulse>(clock, item, log);
         pulse->setBeat(true);
         pulse.reset();
-        QCOMPARE(clock.repeating(), 0);
+        QCOMPARE(clock.runningTimers(), std::size_t(0));
         clock.advance(5);
         QCOMPARE(log.texts(), (std::vector<std::string>{"pulse: on"}));
     }

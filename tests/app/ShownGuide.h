@@ -3,7 +3,7 @@
 // The guide's column on the offscreen screen, fed by a model on fake ports.
 
 #include "app/guide/GuideContentView.h"
-#include "tests/app/GuideTestPorts.h"
+#include "tests/app/fakes/GuideBench.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -6,7 +6,8 @@
 
 #include "core/collect/Collector.h"
 #include "core/platform/SimulatedSystem.h"
-#include "tests/app/RecordingLog.h"
+#include "tests/app/fakes/RecordingLog.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/ProcessTable.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SimulatedMac.h"
@@ -17,8 +18,7 @@
 #include <optional>
 
 using namespace quellin;
-using quellin::testing::RecordingLog;
-using quellin::testing::SimulatedMac;
+using namespace quellin::testing;
 using Action = TailscaleRecovery::Action;
 using Severity = Log::Severity;
 
@@ -55,10 +55,6 @@ void app(const SimulatedMac& mac, const std::string& bundle, const std::string& 
                                                   name + "</string></dict></plist>");
     mac.tool(bundle + "/Contents/MacOS/" + name,
              "echo " + name + " >>'" + (mac.root() / "opened").string() + "'");
-}
-
-QString readFile(const std::filesystem::path& path) {
-    return QString::fromStdString(readWholeFile(path.string()).value_or(""));
 }
 
 } // namespace
@@ -144,7 +140,8 @@ class TailscaleRecoveryRunnerTest : public QObject {
         QCOMPARE(*completion.carriedOut, carriedOut);
         checkLine(log, severity, line);
         if (!opened.isEmpty()) {
-            QTRY_COMPARE_WITH_TIMEOUT(readFile(mac.root() / "opened"), opened, patienceMs);
+            QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(readFile(mac.root() / "opened")),
+                                      opened, patienceMs);
         } else {
             QVERIFY(!std::filesystem::exists(mac.root() / "opened"));
         }
@@ -192,9 +189,11 @@ class TailscaleRecoveryRunnerTest : public QObject {
         if (script.isEmpty()) {
             return;
         }
-        QCOMPARE(readFile(calls), QStringLiteral("up TAILSCALE_BE_CLI=1\n"));
+        QCOMPARE(QString::fromStdString(readFile(calls)),
+                 QStringLiteral("up TAILSCALE_BE_CLI=1\n"));
         // A command that was given up on does not live on.
-        const auto started = static_cast<pid_t>(readFile(pid).trimmed().toInt());
+        const auto started =
+            static_cast<pid_t>(QString::fromStdString(readFile(pid)).trimmed().toInt());
         QVERIFY(started > 0);
         QTRY_VERIFY_WITH_TIMEOUT(quellin::testing::isDead(started), patienceMs);
     }
@@ -244,7 +243,8 @@ class TailscaleRecoveryRunnerTest : public QObject {
         }
         // The work ends by itself once "up" is given up on; its report goes nowhere.
         QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::exists(pid), patienceMs);
-        const auto started = static_cast<pid_t>(readFile(pid).trimmed().toInt());
+        const auto started =
+            static_cast<pid_t>(QString::fromStdString(readFile(pid)).trimmed().toInt());
         QTRY_VERIFY_WITH_TIMEOUT(quellin::testing::isDead(started), patienceMs);
         QTest::qWait(200);
         QCOMPARE(completion.calls, 0);

@@ -4,6 +4,9 @@
 // temporary configuration folder, and the outcome of one run of the real program.
 
 #include "core/platform/CommandRunner.h"
+#include "tests/support/FileContents.h"
+#include "tests/support/FixtureFile.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,30 +26,14 @@ struct Outcome {
     std::string err;
 };
 
-inline std::string readFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-inline void writeFile(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 class Workspace {
   public:
-    Workspace() {
-        std::string pattern = (fs::temp_directory_path() / "doravik-cli-XXXXXX").string();
-        m_folder = ::mkdtemp(pattern.data());
+    Workspace() : m_folder("doravik-cli") {
         fs::create_directories(root());
         writeFile(root() / "platform.json", R"({"userName": "ann"})");
         // A desktop session has its runtime folder; the GUI toolkit asks for it.
         fs::create_directories(runtime());
         fs::permissions(runtime(), fs::perms::owner_all);
-    }
-    ~Workspace() {
-        std::error_code ignored;
-        fs::remove_all(m_folder, ignored);
     }
 
     fs::path root() const { return m_folder / "mac"; }
@@ -84,7 +71,7 @@ class Workspace {
         std::map<std::string, std::string> environment{
             {"QUELLIN_SYSTEM_ROOT", root().string()},
             {"XDG_CONFIG_HOME", config().string()},
-            {"HOME", m_folder.string()},
+            {"HOME", m_folder.path().string()},
             {"XDG_RUNTIME_DIR", runtime().string()},
             {"LANG", lang},
             {"LANGUAGE", ""},
@@ -107,7 +94,7 @@ class Workspace {
     }
 
   private:
-    fs::path m_folder;
+    TemporaryFolder m_folder;
 };
 
 /// The report of a Mac where nothing can be read, in English.

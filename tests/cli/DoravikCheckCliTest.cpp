@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -158,16 +157,17 @@ TEST(DoravikCheckCli, SleepDisabledSystemWideNeverSleeps) {
     useSteadyMacMini(workspace);
     // What a keep-awake tool leaves: the idle setting says 1 minute, but sleep is disabled.
     const auto pmset = workspace.root() / "usr/bin/pmset";
-    writeFile(pmset, "#!/bin/sh\n"
-                     "case \"$*\" in\n"
-                     "\"-g custom\") printf 'AC Power:\\n sleep                1\\n autorestart    "
-                     "      1\\n' ;;\n"
-                     "\"-g\") cat \"" +
-                         std::string(QUELLIN_SOURCE_DIR) +
-                         "/tests/fixtures/pmset-g-keep-awake.txt\" ;;\n"
-                         "*) exit 1 ;;\n"
-                         "esac\n");
-    fs::permissions(pmset, fs::perms::owner_all);
+    writeScript(pmset,
+                "#!/bin/sh\n"
+                "case \"$*\" in\n"
+                "\"-g custom\") printf 'AC Power:\\n sleep                1\\n autorestart    "
+                "      1\\n' ;;\n"
+                "\"-g\") cat \"" +
+                    fixturePath("pmset-g-keep-awake.txt") +
+                    "\" ;;\n"
+                    "*) exit 1 ;;\n"
+                    "esac\n",
+                fs::perms::owner_all);
     const auto outcome = workspace.run({"--print-menu"});
     EXPECT_NE(outcome.out.find("\n✅ Never sleeps\n"), std::string::npos) << outcome.out;
     EXPECT_EQ(outcome.out.find("Sleeps after"), std::string::npos);

@@ -1,59 +1,47 @@
 #include "core/settings/AutostartEntry.h"
 
+#include "tests/support/FileContents.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 using namespace quellin;
-namespace fs = std::filesystem;
-
-namespace {
-
-fs::path temporaryFolder() {
-    std::string pattern = (fs::temp_directory_path() / "autostart-test-XXXXXX").string();
-    return ::mkdtemp(pattern.data());
-}
-
-} // namespace
+using namespace quellin::testing;
 
 TEST(AutostartEntry, SwitchingOnWritesAnEntryAndOffRemovesIt) {
-    const auto folder = temporaryFolder();
+    const TemporaryFolder folder("autostart-test");
     const auto path = (folder / "autostart" / "com.doravik.check.desktop").string();
     EXPECT_EQ(AutostartEntry::status(path), AutostartEntry::Status::notRegistered);
     EXPECT_EQ(AutostartEntry::set(true, path, "/usr/bin/doravik-check"), std::nullopt);
     EXPECT_EQ(AutostartEntry::status(path), AutostartEntry::Status::enabled);
-    std::ifstream file(path);
-    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    EXPECT_EQ(text,
+    EXPECT_EQ(quellin::testing::readFile(path),
               "[Desktop Entry]\nType=Application\nName=Doravik Check\nIcon=com.doravik.check\n"
               "Exec=\"/usr/bin/doravik-check\"\nTryExec=/usr/bin/doravik-check\n"
               "Terminal=false\nX-GNOME-Autostart-enabled=true\n");
     EXPECT_EQ(AutostartEntry::set(false, path, ""), std::nullopt);
     EXPECT_EQ(AutostartEntry::status(path), AutostartEntry::Status::notRegistered);
     EXPECT_EQ(AutostartEntry::set(false, path, ""), std::nullopt) << "already off is not an error";
-    fs::remove_all(folder);
 }
 
 TEST(AutostartEntry, AHiddenEntryIsNotRegisteredAndFailuresAreReported) {
-    const auto folder = temporaryFolder();
+    const TemporaryFolder folder("autostart-test");
     const auto path = folder / "entry.desktop";
-    std::ofstream(path) << "[Desktop Entry]\nHidden=true\n";
+    writeFile(path, "[Desktop Entry]\nHidden=true\n");
     EXPECT_EQ(AutostartEntry::status(path.string()), AutostartEntry::Status::notRegistered);
 
     const auto blocked = folder / "file-not-folder";
-    std::ofstream(blocked) << "x";
+    writeFile(blocked, "x");
     EXPECT_NE(AutostartEntry::set(true, (blocked / "entry.desktop").string(), "/usr/bin/x"),
               std::nullopt);
-    fs::remove_all(folder);
 }
 
 TEST(AutostartEntry, WhatIsNotAFileIsReportedNotWaitedOn) {
     // A FIFO at the entry used to block the status for good.
-    const auto folder = temporaryFolder();
+    const TemporaryFolder folder("autostart-test");
     const auto path = (folder / "entry.desktop").string();
     EXPECT_EQ(AutostartEntry::readProblem(path), std::nullopt) << "missing: not registered";
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
@@ -63,19 +51,17 @@ TEST(AutostartEntry, WhatIsNotAFileIsReportedNotWaitedOn) {
         << "switching on puts a real entry in its place";
     EXPECT_EQ(AutostartEntry::status(path), AutostartEntry::Status::enabled);
     EXPECT_EQ(AutostartEntry::readProblem(path), std::nullopt);
-    fs::remove_all(folder);
 }
 
 TEST(AutostartEntry, AProgramPathThatIsNotUtf8IsRefused) {
-    const auto folder = temporaryFolder();
+    const TemporaryFolder folder("autostart-test");
     const auto path = (folder / "entry.desktop").string();
     const auto failure = AutostartEntry::set(true, path, "/opt/caf\xe9/doravik-check");
     ASSERT_NE(failure, std::nullopt);
     EXPECT_EQ(*failure, "the program's path is not valid UTF-8, which an autostart entry cannot "
                         "hold: /opt/caf\xef\xbf\xbd/doravik-check");
-    EXPECT_FALSE(fs::exists(path));
+    EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(AutostartEntry::set(true, path, "/opt/café/doravik-check"), std::nullopt);
-    fs::remove_all(folder);
 }
 
 TEST(AutostartEntry, ExecArgumentsCannotInjectCodesOrWords) {

@@ -2,7 +2,10 @@
 
 #include "core/base/Files.h"
 #include "core/base/TextLines.h"
+#include "tests/support/Eventually.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/ProcessTable.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <chrono>
 #include <cmath>
@@ -10,7 +13,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -37,22 +39,7 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-bool eventually(const std::function<bool()>& condition, double seconds = reaperWaitSeconds) {
-    const auto start = Clock::now();
-    while (!condition()) {
-        if (secondsSince(start) > seconds)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
-using quellin::testing::childrenOfThisProcess;
-using quellin::testing::isDead;
-
-std::string readFile(const fs::path& path) {
-    return readWholeFile(path.string()).value_or("");
-}
+using namespace quellin::testing;
 
 std::set<std::string> openDescriptorsOfThisProcess() {
     std::set<std::string> names;
@@ -73,23 +60,14 @@ std::vector<pid_t> pidsIn(const fs::path& file) {
 
 class CommandRunnerTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        auto pattern = (fs::temp_directory_path() / "quellin-runner-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        directory = pattern;
-    }
-    void TearDown() override { fs::remove_all(directory); }
-
     /// A /bin/sh script in the test folder, executable unless `mode` says otherwise.
     std::string script(const std::string& name, const std::string& body,
                        fs::perms mode = fs::perms::owner_all) {
-        const auto path = directory / name;
-        std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
-        fs::permissions(path, mode);
-        return path.string();
+        return writeScript(directory / name, "#!/bin/sh\n" + body + "\n", mode).string();
     }
 
-    fs::path directory;
+    const TemporaryFolder folder{"quellin-runner"};
+    const fs::path& directory = folder.path();
 };
 
 TEST_F(CommandRunnerTest, RefusedCallsStartNothing) {
@@ -299,14 +277,16 @@ TEST_F(CommandRunnerTest, TimedOutToolGetsATerminationRequestAndNothingIsReturne
     auto start = Clock::now();
     EXPECT_EQ(run(tool, {marker.string()}, false, {}, 0.5), std::nullopt);
     EXPECT_LT(secondsSince(start), 0.5 + slackSeconds);
-    EXPECT_TRUE(eventually([&] { return fs::exists(marker) && readFile(marker) == "TERM\n"; }));
+    EXPECT_TRUE(eventually([&] { return fs::exists(marker) && readFile(marker) == "TERM\n"; },
+                           reaperWaitSeconds));
 
     fs::remove(marker);
     start = Clock::now();
     EXPECT_EQ(runForStatus(tool, {marker.string()}, {}, 0.5), std::nullopt);
     EXPECT_LT(secondsSince(start), 0.5 + slackSeconds);
-    EXPECT_TRUE(eventually([&] { return fs::exists(marker) && readFile(marker) == "TERM\n"; }));
-    EXPECT_TRUE(eventually([] { return childrenOfThisProcess().empty(); }));
+    EXPECT_TRUE(eventually([&] { return fs::exists(marker) && readFile(marker) == "TERM\n"; },
+                           reaperWaitSeconds));
+    EXPECT_TRUE(eventually([] { return childrenOfThisProcess().empty(); }, reaperWaitSeconds));
 }
 
 TEST_F(CommandRunnerTest, ChildReapedElsewhereGivesNothing) {
@@ -349,9 +329,10 @@ TEST_F(CommandRunnerTest, HostileToolsAreStoppedAndReapedWithoutHoldingTheCaller
         const auto pids = pidsIn(pidFile);
         EXPECT_FALSE(pids.empty());
         for (const auto pid : pids) {
-            EXPECT_TRUE(eventually([&] { return isDead(pid); })) << "pid " << pid;
+            EXPECT_TRUE(eventually([&] { return isDead(pid); }, reaperWaitSeconds))
+                << "pid " << pid;
         }
-        EXPECT_TRUE(eventually([] { return childrenOfThisProcess().empty(); }))
+        EXPECT_TRUE(eventually([] { return childrenOfThisProcess().empty(); }, reaperWaitSeconds))
             << "a child of ours was left unreaped";
     }
 }
@@ -365,7 +346,7 @@ TEST_F(CommandRunnerTest, OutputUpToTheLimitIsKeptAndOneByteMoreIsNot) {
 
     const auto over = std::to_string(outputLimitBytes + 1);
     EXPECT_EQ(run("/usr/bin/head", {"-c", over, "/dev/zero"}, false, {}, 60), std::nullopt);
-    EXPECT_TRUE(eventually([] { return childrenOfThisProcess().empty(); }));
+    EXPECT_TRUE(eventually([] { return childrenOfThisProcess().empty(); }, reaperWaitSeconds));
 }
 
 TEST_F(CommandRunnerTest, ManyRunsFromSeveralThreadsLeaveNoZombiesAndNoDescriptors) {
@@ -399,7 +380,7 @@ TEST_F(CommandRunnerTest, ManyRunsFromSeveralThreadsLeaveNoZombiesAndNoDescripto
         worker.join();
     EXPECT_EQ(failures, std::vector<int>(threads, 0));
 
-    EXPECT_TRUE(eventually([] { return childrenOfThisProcess().empty(); }))
+    EXPECT_TRUE(eventually([] { return childrenOfThisProcess().empty(); }, reaperWaitSeconds))
         << "children left behind: " << childrenOfThisProcess().size();
     EXPECT_EQ(openDescriptorsOfThisProcess(), descriptorsBefore);
 }

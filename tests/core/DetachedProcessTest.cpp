@@ -3,56 +3,21 @@
 
 #include "core/platform/DetachedProcess.h"
 
+#include "tests/support/Eventually.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/ProcessTable.h"
+#include "tests/support/TemporaryFolder.h"
 
-#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <thread>
 
 using namespace quellin;
 using namespace quellin::testing;
 namespace fs = std::filesystem;
 
 namespace {
-
-class TemporaryFolder {
-  public:
-    TemporaryFolder() {
-        std::string pattern = (fs::temp_directory_path() / "detached-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data());
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    const fs::path& path() const { return m_path; }
-
-    fs::path script(const std::string& name, const std::string& text, fs::perms mode) const {
-        const auto file = m_path / name;
-        std::ofstream(file) << text;
-        fs::permissions(file, mode);
-        return file;
-    }
-
-  private:
-    fs::path m_path;
-};
-
-// Waits, with a limit generous enough for a busy machine, until `ready` holds.
-template <typename Condition> bool eventually(Condition ready) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() > until) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
 
 // Stops the program the test started, whatever the test's outcome.
 struct Stopper {
@@ -73,11 +38,11 @@ std::string statusLine(pid_t pid, const std::string& name) {
 } // namespace
 
 TEST(DetachedProcess, RunsInItsOwnSessionWithNothingOfOursAndIsNeverOurChild) {
-    const TemporaryFolder folder;
-    const auto program = folder.script("program",
-                                       "#!/bin/sh\necho $$ >\"$1.partial\" && mv \"$1.partial\" "
-                                       "\"$1\"\nexec sleep 30\n",
-                                       fs::perms::owner_all);
+    const TemporaryFolder folder("detached");
+    const auto program = writeScript(folder / "program",
+                                     "#!/bin/sh\necho $$ >\"$1.partial\" && mv \"$1.partial\" "
+                                     "\"$1\"\nexec sleep 30\n",
+                                     fs::perms::owner_all);
     const auto pidFile = folder.path() / "pid";
 
     // What a careless part of this process could pass on: a descriptor without
@@ -125,10 +90,10 @@ TEST(DetachedProcess, RunsInItsOwnSessionWithNothingOfOursAndIsNeverOurChild) {
 }
 
 TEST(DetachedProcess, SaysWhyAProgramCouldNotStart) {
-    const TemporaryFolder folder;
-    const auto plain = folder.script("plain", "#!/bin/sh\n", fs::perms::owner_read);
+    const TemporaryFolder folder("detached");
+    const auto plain = writeScript(folder / "plain", "#!/bin/sh\n", fs::perms::owner_read);
     const auto badInterpreter =
-        folder.script("bad", "#!/nonexistent/interpreter\n", fs::perms::owner_all);
+        writeScript(folder / "bad", "#!/nonexistent/interpreter\n", fs::perms::owner_all);
     const std::vector<std::pair<std::string, std::string>> cases{
         {"/nonexistent/program", "/nonexistent/program is not an executable file"},
         {folder.path().string(), folder.path().string() + " is not an executable file"},
@@ -144,9 +109,9 @@ TEST(DetachedProcess, SaysWhyAProgramCouldNotStart) {
 }
 
 TEST(DetachedProcess, ARelativePathIsTakenFromTheCurrentFolder) {
-    const TemporaryFolder folder;
+    const TemporaryFolder folder("detached");
     const auto marker = folder.path() / "ran";
-    folder.script("program", "#!/bin/sh\n: >\"$1\"\n", fs::perms::owner_all);
+    writeScript(folder / "program", "#!/bin/sh\n: >\"$1\"\n", fs::perms::owner_all);
     const auto before = fs::current_path();
     fs::current_path(folder.path());
     const auto failure = DetachedProcess::start("./program", {marker.string()});

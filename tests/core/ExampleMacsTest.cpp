@@ -3,12 +3,12 @@
 #include "core/collect/Collector.h"
 #include "core/parsers/TailscaleCommand.h"
 #include "core/platform/SimulatedSystem.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
 
-#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <thread>
 
 using namespace quellin;
 
@@ -28,20 +28,11 @@ Collector::Collection collectExample(const std::string& name) {
 // so neither an earlier run nor a developer's session can change what the test sees.
 class PrivateRuntimeFolder {
   public:
-    PrivateRuntimeFolder() : m_path(makeFolder()), m_variable("XDG_RUNTIME_DIR", m_path.c_str()) {}
-    ~PrivateRuntimeFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    const std::string& path() const { return m_path; }
+    PrivateRuntimeFolder() : m_variable("XDG_RUNTIME_DIR", m_folder.path().c_str()) {}
+    std::string path() const { return m_folder.path().string(); }
 
   private:
-    static std::string makeFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "example-runtime-XXXXXX").string();
-        return ::mkdtemp(pattern.data());
-    }
-    std::string m_path;
+    quellin::testing::TemporaryFolder m_folder{"example-runtime"};
     quellin::testing::ScopedVariable m_variable;
 };
 
@@ -163,14 +154,6 @@ TEST(ExampleMacs, TailscaleStoppedComesBackWhenItsAppIsOpenedOrTheCommandSaysUp)
     CollectorCaches caches;
     const Collector collector(mac, caches);
     const auto tailscale = [&] { return collector.collect().tailscale; };
-    // Waits with a generous limit: the opened app marks the connection in its own time.
-    const auto eventually = [&](const TailscaleState& expected) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (tailscale() != expected && std::chrono::steady_clock::now() < until) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return tailscale();
-    };
     const auto stopped = TailscaleState::running("Stopped", false);
     const auto running = TailscaleState::running("Running", true);
     const auto command = collector.tailscaleCLI().value();
@@ -181,7 +164,9 @@ TEST(ExampleMacs, TailscaleStoppedComesBackWhenItsAppIsOpenedOrTheCommandSaysUp)
     const auto app = mac.applicationPath("io.tailscale.ipn.macsys");
     ASSERT_EQ(app, "/Applications/Tailscale.app");
     ASSERT_EQ(mac.openApplication(*app), std::nullopt);
-    EXPECT_EQ(eventually(running), running);
+    // The opened app marks the connection in its own time.
+    quellin::testing::eventually([&] { return tailscale() == running; });
+    EXPECT_EQ(tailscale(), running);
     const auto facts = collector.collect();
     EXPECT_EQ(facts.homeRelayFound, false) << "connected, but no peer routes the home network";
 

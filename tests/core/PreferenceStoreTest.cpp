@@ -2,13 +2,14 @@
 
 #include "core/base/Files.h"
 #include "tests/support/ChildScenario.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <set>
 #include <sys/file.h>
@@ -17,37 +18,10 @@
 #include <unistd.h>
 
 using namespace quellin;
-using quellin::testing::inChild;
-using quellin::testing::ScopedVariable;
+using namespace quellin::testing;
 namespace fs = std::filesystem;
 
 namespace {
-
-class TemporaryFolder {
-  public:
-    TemporaryFolder() {
-        std::string pattern = (fs::temp_directory_path() / "prefs-test-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data());
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        fs::permissions(m_path, fs::perms::owner_all, ignored);
-        fs::remove_all(m_path, ignored);
-    }
-    fs::path path() const { return m_path; }
-
-  private:
-    fs::path m_path;
-};
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string fileText(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 std::set<std::string> folderEntries(const fs::path& folder) {
     std::set<std::string> names;
@@ -60,7 +34,7 @@ std::set<std::string> folderEntries(const fs::path& folder) {
 } // namespace
 
 TEST(FilePreferenceStore, StoresEveryKindOfValueAsAnXmlPropertyList) {
-    TemporaryFolder folder;
+    const TemporaryFolder folder("prefs-test");
     FilePreferenceStore store((folder.path() / "nested" / "com.doravik.check.plist").string());
     const auto when = timeFromUnixSeconds(1'765'000'000);
     EXPECT_TRUE(store.setValue("otherWayIn", PlistValue{true}));
@@ -76,7 +50,7 @@ TEST(FilePreferenceStore, StoresEveryKindOfValueAsAnXmlPropertyList) {
     EXPECT_EQ(store.value("keyDepositedAt"), PlistValue{std::int64_t{-5}});
     EXPECT_EQ(store.value("missing"), std::nullopt);
 
-    const auto xml = fileText(store.path());
+    const auto xml = quellin::testing::readFile(store.path());
     EXPECT_NE(xml.find("<key>otherWayIn</key>"), std::string::npos);
     EXPECT_NE(xml.find("<true/>"), std::string::npos);
     EXPECT_NE(xml.find("<date>2025-12-06T05:46:40Z</date>"), std::string::npos);
@@ -88,7 +62,7 @@ TEST(FilePreferenceStore, StoresEveryKindOfValueAsAnXmlPropertyList) {
 }
 
 TEST(FilePreferenceStore, ReadsWhatAnotherWriterStoredWithoutCaching) {
-    TemporaryFolder folder;
+    const TemporaryFolder folder("prefs-test");
     const auto path = (folder.path() / "prefs.plist").string();
     FilePreferenceStore first(path);
     FilePreferenceStore second(path);
@@ -100,7 +74,7 @@ TEST(FilePreferenceStore, ReadsWhatAnotherWriterStoredWithoutCaching) {
 }
 
 TEST(FilePreferenceStore, HostileFilesReadAsDefaults) {
-    TemporaryFolder folder;
+    const TemporaryFolder folder("prefs-test");
     const auto path = folder.path() / "prefs.plist";
     FilePreferenceStore store(path.string());
 
@@ -130,7 +104,7 @@ TEST(FilePreferenceStore, HostileFilesReadAsDefaults) {
 // Permissions do not bind the superuser, so as root the scenario runs in a child that has
 // become an ordinary user.
 TEST(FilePreferenceStore, AnUnreadableFileIsNeverClobbered) {
-    TemporaryFolder folder;
+    const TemporaryFolder folder("prefs-test");
     const auto path = folder.path() / "prefs.plist";
     constexpr uid_t nobody = 65534;
     if (::geteuid() == 0) {
@@ -167,7 +141,7 @@ TEST(FilePreferenceStore, AnUnreadableFileIsNeverClobbered) {
 }
 
 TEST(FilePreferenceStore, TwoProcessesWritingDifferentKeysLoseNothing) {
-    TemporaryFolder folder;
+    const TemporaryFolder folder("prefs-test");
     const auto path = (folder.path() / "prefs.plist").string();
     constexpr int rounds = 1000;
     auto writer = [&](const char* key) {
@@ -199,7 +173,7 @@ TEST(FilePreferenceStore, TwoProcessesWritingDifferentKeysLoseNothing) {
 }
 
 TEST(FilePreferenceStore, AWriterKilledMidWriteLeavesTheOldFileGood) {
-    TemporaryFolder folder;
+    const TemporaryFolder folder("prefs-test");
     const auto path = (folder.path() / "prefs.plist").string();
     FilePreferenceStore store(path);
     ASSERT_TRUE(store.setValue("keep", PlistValue{std::string("me")}));
@@ -226,7 +200,7 @@ TEST(FilePreferenceStore, AWriterKilledMidWriteLeavesTheOldFileGood) {
 }
 
 TEST(FilePreferenceStore, OnlyItsOwnTemporariesAreRemoved) {
-    TemporaryFolder folder;
+    const TemporaryFolder folder("prefs-test");
     const auto path = folder.path() / "prefs.plist";
     const std::set<std::string> others{"prefs.plist.backup", "prefs.plist.ab-123.tmp",
                                        "prefs.plist.abc123.tmp.old", "other.plist.abc123.tmp",
@@ -246,7 +220,7 @@ TEST(FilePreferenceStore, OnlyItsOwnTemporariesAreRemoved) {
 TEST(FilePreferenceStore, WhatIsNotARegularFileIsNeverWaitedOnOrReplaced) {
     // A FIFO used to block every reader and writer for good; a link at the lock was followed
     // and the lock file created through it.
-    TemporaryFolder folder;
+    const TemporaryFolder folder("prefs-test");
     const auto path = folder.path() / "prefs.plist";
     const auto elsewhere = folder.path() / "elsewhere";
     struct Case {
@@ -284,7 +258,7 @@ TEST(FilePreferenceStore, WhatIsNotARegularFileIsNeverWaitedOnOrReplaced) {
 
 TEST(FilePreferenceStore, AFileTooLargeToReadIsNeverReplaced) {
     // It used to count as empty, so the next write kept one key of it.
-    TemporaryFolder folder;
+    const TemporaryFolder folder("prefs-test");
     const auto path = folder.path() / "prefs.plist";
     FilePreferenceStore store(path.string());
     ASSERT_TRUE(store.setValue("keep", PlistValue{std::string(fileReadLimit, 'x')}));
@@ -296,7 +270,7 @@ TEST(FilePreferenceStore, AFileTooLargeToReadIsNeverReplaced) {
 }
 
 TEST(FilePreferenceStore, AStuckLockHolderFailsTheWriteAndLosesNothing) {
-    TemporaryFolder folder;
+    const TemporaryFolder folder("prefs-test");
     const auto path = folder.path() / "prefs.plist";
     FilePreferenceStore store(path.string(), std::chrono::milliseconds(100));
     ASSERT_TRUE(store.setValue("keep", PlistValue{true}));
@@ -312,7 +286,7 @@ TEST(FilePreferenceStore, AStuckLockHolderFailsTheWriteAndLosesNothing) {
 
 TEST(PreferenceStores, TextHoldingNulIsRefusedNotCutShort) {
     using namespace std::string_literals;
-    TemporaryFolder folder;
+    const TemporaryFolder folder("prefs-test");
     FilePreferenceStore file((folder.path() / "prefs.plist").string());
     MemoryPreferenceStore memory;
     for (PreferenceStore* store : std::initializer_list<PreferenceStore*>{&file, &memory}) {

@@ -1,5 +1,7 @@
 #include "core/base/PropertyList.h"
 
+#include "tests/support/FixtureFile.h"
+
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
@@ -7,7 +9,7 @@
 using namespace quellin;
 
 namespace {
-const std::string fixtures = QUELLIN_FIXTURES_DIR "/plist/";
+const std::string fixtures = quellin::testing::fixturePath("plist/");
 }
 
 TEST(PropertyList, ReadsXmlAndBinaryFilesAlike) {

@@ -12,9 +12,9 @@
 #include <tuple>
 
 using namespace quellin;
-using quellin::test::guardMessages;
-using quellin::test::ScriptSandbox;
-using quellin::test::splitLines;
+using quellin::testing::guardMessages;
+using quellin::testing::ScriptSandbox;
+using quellin::testing::splitLines;
 using Availability = SafeRestart::Availability;
 
 namespace {

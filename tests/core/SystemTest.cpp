@@ -3,6 +3,7 @@
 #include "core/platform/SimulatedPlatform.h"
 #include "core/platform/SimulatedSystem.h"
 #include "tests/support/ChildScenario.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SimulatedMac.h"
 
@@ -268,10 +269,7 @@ TEST(SimulatedSystem, OpensAnApplicationByStartingItsExecutable) {
 
     EXPECT_EQ(system.openApplication("/Applications/Tailscale.app"), std::nullopt);
     const std::string opened = "/Applications/Tailscale.app\n";
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (readWholeFile(log.string()) != opened && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    quellin::testing::eventually([&] { return readWholeFile(log.string()) == opened; });
     EXPECT_EQ(readWholeFile(log.string()), opened);
 
     EXPECT_EQ(system.openApplication("/Applications/Empty.app"),

@@ -9,8 +9,8 @@
 #include <set>
 
 using namespace quellin;
-using quellin::test::guardMessages;
-using quellin::test::ScriptSandbox;
+using quellin::testing::guardMessages;
+using quellin::testing::ScriptSandbox;
 
 namespace {
 

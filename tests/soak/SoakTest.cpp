@@ -7,17 +7,19 @@
 #include "core/platform/CommandRunner.h"
 #include "core/platform/SimulatedSystem.h"
 #include "core/settings/Preferences.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/InstantMac.h"
 #include "tests/support/ProcessTable.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <thread>
 #include <unistd.h>
 
 using namespace quellin;
+using quellin::testing::eventually;
 namespace fs = std::filesystem;
 
 namespace {
@@ -27,23 +29,6 @@ std::size_t residentBytes() {
     std::size_t size = 0, resident = 0;
     statm >> size >> resident;
     return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-}
-
-// Waits until `done` holds, for at most `seconds`.
-template <typename Condition> bool eventually(Condition done, double seconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
-}
-
-fs::path temporaryFolder(const char* name) {
-    std::string pattern = (fs::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
-    return ::mkdtemp(pattern.data());
 }
 
 } // namespace
@@ -121,7 +106,7 @@ TEST(Soak, TenThousandToolRunsLeaveNothingBehind) {
 // One check a minute for a day, on a Mac whose tools answer at once, with the clock moved
 // so every cache expires as it would.
 TEST(Soak, ASimulatedDayOfChecksHoldsMemoryAndDescriptorsSteady) {
-    const auto folder = temporaryFolder("soak-day");
+    const quellin::testing::TemporaryFolder folder("soak-day");
     const auto instant = folder / "instant";
     // Every tool run of one collection on the example, answered by the static stand-in.
     const auto learned = quellin::testing::makeInstantMac(
@@ -174,5 +159,4 @@ TEST(Soak, ASimulatedDayOfChecksHoldsMemoryAndDescriptorsSteady) {
 #endif
     EXPECT_EQ(quellin::testing::openDescriptorCount(), descriptorsAfterWarmUp);
     EXPECT_TRUE(eventually([] { return quellin::testing::childrenOfThisProcess().empty(); }, 5));
-    fs::remove_all(folder);
 }

@@ -1,26 +1,28 @@
 #pragma once
 
-// Captured tool output kept in tests/fixtures.
+// Captured tool output and other sample files kept in tests/fixtures.
 
-#include <fstream>
-#include <gtest/gtest.h>
-#include <sstream>
+#include "core/base/Files.h"
+
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace quellin::testing {
 
-/// The bytes of tests/fixtures/`name`; an empty text (and a test failure) when it is missing.
+/// The path of tests/fixtures/`name`.
+inline std::string fixturePath(std::string_view name) {
+    return std::string(QUELLIN_SOURCE_DIR) + "/tests/fixtures/" + std::string(name);
+}
+
+/// The bytes of tests/fixtures/`name`; throws, naming the file, when it cannot be read.
 inline std::string fixture(std::string_view name) {
-    const auto path = std::string(QUELLIN_FIXTURES_DIR) + "/" + std::string(name);
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        ADD_FAILURE() << "missing fixture " << path;
-        return {};
+    const auto path = fixturePath(name);
+    auto bytes = readWholeFile(path);
+    if (!bytes) {
+        throw std::runtime_error("missing fixture " + path);
     }
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
+    return *bytes;
 }
 
 } // namespace quellin::testing

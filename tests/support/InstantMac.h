@@ -7,11 +7,11 @@
 
 #include "core/collect/Collector.h"
 #include "core/entry/Snapshot.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/RecordingSystem.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -55,10 +55,9 @@ inline std::vector<ToolRun> makeInstantMac(const std::filesystem::path& example,
         fs::copy_file(instantTool, instant / run.path.substr(1),
                       fs::copy_options::overwrite_existing);
         const auto answerFile = instant / instantAnswerPath(run.path, run.arguments);
-        fs::create_directories(answerFile.parent_path());
-        std::ofstream(answerFile, std::ios::binary)
-            << (answer->status != 0 ? "#status " + std::to_string(answer->status) + "\n" : "")
-            << answer->output;
+        writeFile(answerFile,
+                  (answer->status != 0 ? "#status " + std::to_string(answer->status) + "\n" : "") +
+                      answer->output);
     }
 
     // The same facts must come out of the copy, or a check on it measures another Mac.

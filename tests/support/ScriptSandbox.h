@@ -7,14 +7,14 @@
 
 #include "core/base/Lang.h"
 #include "core/base/ShellQuote.h"
+#include "tests/support/FileContents.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <spawn.h>
 #include <sstream>
 #include <string>
@@ -23,7 +23,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace quellin::test {
+namespace quellin::testing {
 
 /// The pieces between line breaks, empty ones kept: "a\n\nb\n" gives "a", "", "b", "".
 inline std::vector<std::string> splitLines(std::string_view text) {
@@ -48,16 +48,6 @@ inline std::vector<std::string> printedLines(std::string_view output) {
         pieces.pop_back();
     }
     return pieces;
-}
-
-inline std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void writeFile(const std::filesystem::path& path, std::string_view content) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
 }
 
 /// What the backup guard prints while it stops a backup.
@@ -108,20 +98,7 @@ class ScriptSandbox {
     /// $USER inside the sandbox.
     static constexpr std::string_view user = "ann";
 
-    ScriptSandbox() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quellin-script-XXXXXX");
-        if (mkdtemp(pattern.data()) == nullptr) {
-            ADD_FAILURE() << "cannot make a temporary folder";
-        }
-        m_root = pattern;
-        std::filesystem::create_directory(fakes());
-    }
-    ~ScriptSandbox() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_root, ignored);
-    }
-    ScriptSandbox(const ScriptSandbox&) = delete;
-    ScriptSandbox& operator=(const ScriptSandbox&) = delete;
+    ScriptSandbox() : m_root("quellin-script") { std::filesystem::create_directory(fakes()); }
 
     /// `tmutil status` reports a running backup on its first `statusCalls` calls, then an
     /// idle one. Zero (the default) means no backup at all.
@@ -190,7 +167,7 @@ class ScriptSandbox {
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         const std::vector<std::string> env{
             "PATH=" + fakes().string(),
-            "HOME=" + m_root.string(),
+            "HOME=" + m_root.path().string(),
             "USER=" + std::string(user),
             "LANG=C.UTF-8",
         };
@@ -252,12 +229,11 @@ class ScriptSandbox {
     // A fake: records "name arguments" in the log, then `body` (plain sh builtins only, as
     // PATH holds nothing but the fakes).
     void writeFake(const std::string& name, const std::string& body) const {
-        const auto path = fakes() / name;
-        writeFile(path, "#!/bin/sh\nprintf '%s\\n' \"" + name + "${*:+ $*}\" >> " +
-                            shellQuoted(log().string()) + "\n" + body);
-        std::filesystem::permissions(path, std::filesystem::perms::owner_all |
-                                               std::filesystem::perms::group_read |
-                                               std::filesystem::perms::group_exec);
+        writeScript(fakes() / name,
+                    "#!/bin/sh\nprintf '%s\\n' \"" + name + "${*:+ $*}\" >> " +
+                        shellQuoted(log().string()) + "\n" + body,
+                    std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                        std::filesystem::perms::group_exec);
     }
 
     void writeFakes() const {
@@ -295,9 +271,9 @@ fi
         writeFake("clear", "exit 0\n");
     }
 
-    std::filesystem::path m_root;
+    TemporaryFolder m_root;
     std::string m_tmutilStatus = "0";
     int m_fdesetupStatus = 0;
 };
 
-} // namespace quellin::test
+} // namespace quellin::testing

@@ -3,41 +3,31 @@
 // Builds a simulated Mac in a temporary folder: tools are small shell scripts that print
 // captured output, files are written under the root, and platform.json holds the rest.
 
+#include "tests/support/FileContents.h"
+#include "tests/support/TemporaryFolder.h"
+
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace quellin::testing {
 
 class SimulatedMac {
   public:
-    SimulatedMac() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "simulated-mac-XXXXXX").string();
-        m_root = ::mkdtemp(pattern.data());
-    }
-    ~SimulatedMac() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_root, ignored);
-    }
-    SimulatedMac(const SimulatedMac&) = delete;
-    SimulatedMac& operator=(const SimulatedMac&) = delete;
+    SimulatedMac() : m_root("simulated-mac") {}
 
-    const std::filesystem::path& root() const { return m_root; }
+    const std::filesystem::path& root() const { return m_root.path(); }
 
     /// Writes a file at the Mac's absolute `path` (e.g. "/Library/Preferences/x.plist").
     void file(const std::string& path, const std::string& contents) const {
-        const auto target = m_root / path.substr(1);
-        std::filesystem::create_directories(target.parent_path());
-        std::ofstream(target, std::ios::binary) << contents;
+        writeFile(m_root / path.substr(1), contents);
     }
 
     /// An executable shell script at the Mac's `path` with `body` after the #! line.
     void tool(const std::string& path, const std::string& body) const {
-        file(path, "#!/bin/sh\n" + body + "\n");
-        ::chmod((m_root / path.substr(1)).c_str(), 0755);
+        using std::filesystem::perms;
+        writeScript(m_root / path.substr(1), "#!/bin/sh\n" + body + "\n",
+                    perms::owner_all | perms::group_read | perms::group_exec | perms::others_read |
+                        perms::others_exec);
     }
 
     /// A tool that prints `output` exactly (whatever its arguments) and exits with `status`.
@@ -58,7 +48,7 @@ class SimulatedMac {
     }
 
   private:
-    std::filesystem::path m_root;
+    TemporaryFolder m_root;
 };
 
 } // namespace quellin::testing

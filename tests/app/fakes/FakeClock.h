@@ -3,18 +3,23 @@
 #include "app/shell/Clock.h"
 
 #include <algorithm>
-#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace quellin::testing {
 
-/// A clock that only moves when the test says so, running due tasks in time order.
-class FakeClock : public Clock {
+/// A clock that only moves when the test says so. Due tasks run in time order, those due at
+/// the same time in the order they were queued, each with the clock at its due time; a
+/// repeating timer runs until its handle is destroyed.
+class FakeClock final : public Clock {
   public:
-    explicit FakeClock(Time start = timeFromUnixSeconds(1'797'000'000)) : m_now(start) {}
+    /// A clock at the wall-clock time `start`, its monotonic seconds at `monotonicStart`.
+    explicit FakeClock(Time start = timeFromUnixSeconds(1'797'000'000),
+                       double monotonicStart = 1000)
+        : m_start(start), m_monotonicStart(monotonicStart), m_monotonic(monotonicStart) {}
 
-    Time now() const override { return m_now; }
+    Time now() const override { return addSeconds(m_start, m_monotonic - m_monotonicStart); }
     double monotonicSeconds() const override { return m_monotonic; }
     void after(double seconds, std::function<void()> task) override {
         m_tasks.push_back({m_monotonic + seconds, m_sequence++, 0, std::move(task), {}});
@@ -29,20 +34,15 @@ class FakeClock : public Clock {
     /// Moves time on by `seconds`, running every task that falls due on the way.
     void advance(double seconds) {
         const double until = m_monotonic + seconds;
-        while (auto next = nextDue(until)) {
-            auto task = std::move(*next);
-            m_now = addSeconds(m_now, task.due - m_monotonic);
-            m_monotonic = task.due;
-            if (task.period > 0) {
-                if (task.alive.expired()) {
-                    continue;
-                }
+        while (auto task = takeDue(until)) {
+            // A task due a hair after `until` runs at `until`: time never passes the target.
+            m_monotonic = std::min(task->due, until);
+            if (task->period > 0) {
                 m_tasks.push_back(
-                    {task.due + task.period, m_sequence++, task.period, task.run, task.alive});
+                    {task->due + task->period, m_sequence++, task->period, task->run, task->alive});
             }
-            task.run();
+            task->run();
         }
-        m_now = addSeconds(m_now, until - m_monotonic);
         m_monotonic = until;
     }
     /// Runs the tasks due now (those queued with no delay).
@@ -56,6 +56,10 @@ class FakeClock : public Clock {
     }
 
   private:
+    // Sums of delays such as 1.0 + 0.6 miss 1.6 in binary by far less than this; a task that
+    // close to the target is due.
+    static constexpr double slack = 1e-9;
+
     struct Handle : RepeatingTimer {
         std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     };
@@ -67,14 +71,14 @@ class FakeClock : public Clock {
         std::weak_ptr<bool> alive;
     };
 
-    std::optional<Task> nextDue(double until) {
+    std::optional<Task> takeDue(double until) {
         std::erase_if(m_tasks,
                       [](const Task& task) { return task.period > 0 && task.alive.expired(); });
-        auto earliest =
+        const auto earliest =
             std::min_element(m_tasks.begin(), m_tasks.end(), [](const Task& a, const Task& b) {
                 return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
             });
-        if (earliest == m_tasks.end() || earliest->due > until) {
+        if (earliest == m_tasks.end() || earliest->due > until + slack) {
             return std::nullopt;
         }
         auto task = std::move(*earliest);
@@ -82,8 +86,9 @@ class FakeClock : public Clock {
         return task;
     }
 
-    Time m_now;
-    double m_monotonic = 1000;
+    Time m_start;
+    double m_monotonicStart;
+    double m_monotonic;
     long m_sequence = 0;
     std::vector<Task> m_tasks;
 };

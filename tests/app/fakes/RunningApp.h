@@ -4,7 +4,7 @@
 
 #include "app/shell/AppController.h"
 #include "core/entry/Samples.h"
-#include "tests/app/fakes/FakeDesktop.h"
+#include "tests/app/fakes/FakeApp.h"
 
 namespace quellin::testing {
 

@@ -1,0 +1,45 @@
+#pragma once
+
+// Every fake the application's logic talks to, wired into one AppPorts.
+
+#include "app/shell/AppController.h"
+#include "core/settings/PreferenceStore.h"
+#include "tests/app/fakes/FakeClock.h"
+#include "tests/app/fakes/FakePorts.h"
+#include "tests/app/fakes/FakeStatusItem.h"
+#include "tests/app/fakes/RecordingLog.h"
+
+#include <sstream>
+
+namespace quellin::testing {
+
+/// Every fake, the preferences in memory, and the ports that join them.
+struct FakeApp {
+    FakeCheckSource checks;
+    FakeClock clock;
+    FakeStatusItem statusItem{clock};
+    FakeDialogs dialogs;
+    FakeNotifier notifier;
+    FakeClipboard clipboard;
+    FakeOpener opener;
+    FakeScriptLauncher scripts;
+    FakeRecoveryRunner recovery;
+    FakeLoginItems loginItems;
+    FakeGuidePresenter guide;
+    FakeAppDesktop desktop;
+    RecordingLog log;
+    MemoryPreferenceStore store;
+    Preferences preferences{store};
+    std::ostringstream out;
+    std::ostringstream err;
+
+    AppPorts ports(bool debug = false) {
+        return AppPorts{
+            checks,    clock,   statusItem, dialogs,     notifier,
+            clipboard, opener,  scripts,    recovery,    loginItems,
+            guide,     desktop, log,        preferences, [](Time) { return std::string("9:41"); },
+            26,        2,       out,        err,         debug};
+    }
+};
+
+} // namespace quellin::testing
