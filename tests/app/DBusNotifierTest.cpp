@@ -157,6 +157,7 @@ class DBusNotifierTest : public QObject {
                                hintsAndTimeout);
         QCOMPARE(calls[2].mid(1, 1), QStringList{"uint32 0"});
 
+        QVERIFY(session.waitUntilDrawn(QStringLiteral("root"))); // only dunst draws
         const auto picture = session.screenshot(QStringLiteral("dbus-notifier"));
         QVERIFY(!picture.isEmpty());
         qInfo("screenshot: %s", qPrintable(picture));

@@ -20,6 +20,10 @@ MacDesktop::MacDesktop(const QString& example, const QString& lang) {
     m_session.setVariable(QStringLiteral("QUELLIN_SYSTEM_ROOT"),
                           QString::fromStdString(m_mac.root().string()));
     m_session.setVariable(QStringLiteral("TZ"), QStringLiteral("UTC"));
+    // The tests follow the application by its log lines, in the toolkit's own format.
+    m_session.setVariable(QStringLiteral("QT_LOGGING_RULES"),
+                          QStringLiteral("com.doravik.check.*.info=true"));
+    m_session.setVariable(QStringLiteral("QT_MESSAGE_PATTERN"), {});
     if (!m_session.setLocale(lang)) {
         m_problem = QStringLiteral("the locale ") + lang +
                     QStringLiteral(" is not there and could not be built (package locales)");

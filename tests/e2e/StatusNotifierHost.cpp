@@ -78,4 +78,12 @@ std::optional<ShownStatusItem> read(const QDBusConnection& bus, const QString& r
     return item;
 }
 
+bool activate(const QDBusConnection& bus, const ShownStatusItem& item, int x, int y) {
+    auto call = QDBusMessage::createMethodCall(item.service, item.path, itemInterface,
+                                               QStringLiteral("Activate"));
+    call << x << y;
+    return bus.call(call, QDBus::Block, DesktopSession::patienceMs).type() ==
+           QDBusMessage::ReplyMessage;
+}
+
 } // namespace quellin::testing::StatusNotifierHost

@@ -29,6 +29,10 @@ std::optional<QStringList> registeredItems(const QDBusConnection& bus);
 /// item did not answer.
 std::optional<ShownStatusItem> read(const QDBusConnection& bus, const QString& registered);
 
+/// What a panel sends when the owner clicks the item's icon at (`x`, `y`) on the screen;
+/// true when the item took it.
+bool activate(const QDBusConnection& bus, const ShownStatusItem& item, int x, int y);
+
 } // namespace StatusNotifierHost
 
 } // namespace quellin::testing

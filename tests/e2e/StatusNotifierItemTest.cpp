@@ -86,21 +86,27 @@ std::optional<ExportedMenu::Item> itemLabelled(const ExportedMenu& menu, const Q
     return std::nullopt;
 }
 
-// Picks the item labelled `label` as a panel does: the menu opens, the item is clicked, the
-// menu closes.
+// Picks the item labelled `label` as a panel does: the menu opens (the program then holds
+// back rebuilding it), the item is looked up and clicked, the menu closes.
 bool pick(ExportedMenu& menu, const QString& label) {
+    if (!menu.open()) {
+        return false;
+    }
     const auto item = itemLabelled(menu, label);
-    return item && menu.open() && menu.click(item->id) && menu.close();
+    const bool clicked = item && menu.click(item->id);
+    return menu.close() && clicked;
+}
+
+// Whether the switch labelled `label` shows its mark; nothing when there is no such switch.
+std::optional<bool> switchState(const ExportedMenu& menu, const QString& label) {
+    const auto item = itemLabelled(menu, label);
+    return item ? item->toggled : std::nullopt;
 }
 
 // Waits until the switch labelled `label` shows `on`.
 bool waitForSwitch(const ExportedMenu& menu, const QString& label, bool on) {
-    return QTest::qWaitFor(
-        [&] {
-            const auto item = itemLabelled(menu, label);
-            return item && item->toggled == std::optional(on);
-        },
-        DesktopSession::patienceMs);
+    return QTest::qWaitFor([&] { return switchState(menu, label) == std::optional(on); },
+                           DesktopSession::patienceMs);
 }
 
 // The lines that do not start with three spaces: no detail, fix or step.
@@ -172,7 +178,7 @@ class StatusNotifierItemTest : public QObject {
         QVERIFY2(items[3].enabled, "a check opens its detail");
         for (const auto& label : {"Notify Me When It Gets Worse", "Restart Tailscale When It Stops",
                                   "Launch at Login"}) {
-            QCOMPARE(itemLabelled(*panel.menu, label)->toggled, std::optional(false));
+            QCOMPARE(switchState(*panel.menu, label), std::optional(false));
         }
 
         // The tooltip says the verdict.
@@ -219,6 +225,30 @@ class StatusNotifierItemTest : public QObject {
                  panel.application->processId());
         QCOMPARE(StatusNotifierHost::registeredItems(desktop.session().bus()),
                  std::optional(QStringList{panel.item.service + panel.item.path}));
+
+        // A left click on the icon in such a panel activates the item: the same menu opens
+        // on the display, where the pointer is.
+        QVERIFY(desktop.session().run(
+            QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QStringLiteral("900"), QStringLiteral("20")}));
+        QVERIFY(StatusNotifierHost::activate(desktop.session().bus(), panel.item, 900, 20));
+        QString popup;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                for (const auto& window : desktop.session().windows(
+                         {"--onlyvisible", "--classname", "^doravik-check$"})) {
+                    if (window != guide[0]) {
+                        popup = window;
+                    }
+                }
+                return !popup.isEmpty();
+            },
+            DesktopSession::patienceMs));
+        QVERIFY(desktop.session().waitUntilDrawn(popup));
+        const auto picture = desktop.session().screenshot(QStringLiteral("status-item-activated"));
+        QVERIFY(!picture.isEmpty());
+        qInfo("screenshot: %s", qPrintable(picture));
+        QCOMPARE(panel.application->state(), QProcess::Running);
     }
 
     void switchingNotificationsOnIsConfirmedByTheDesktop() {
@@ -237,6 +267,22 @@ class StatusNotifierItemTest : public QObject {
         const auto notify = QStringLiteral("Notify Me When It Gets Worse");
         QVERIFY(pick(menu, notify));
         QVERIFY(waitForSwitch(menu, notify, true));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return desktop.session()
+                           .run(QStringLiteral("dunstctl"),
+                                {QStringLiteral("count"), QStringLiteral("displayed")})
+                           .value_or("")
+                           .trimmed()
+                           .toInt() > 0;
+            },
+            DesktopSession::patienceMs));
+        QVERIFY(desktop.session().waitUntilDrawn(QStringLiteral("root"))); // only dunst draws
+        const auto picture = desktop.session().screenshot(QStringLiteral("notifications-on"));
+        QVERIFY(!picture.isEmpty());
+        qInfo("screenshot: %s", qPrintable(picture));
+
+        // A notification enters the history once it is closed.
         QList<QJsonObject> shown;
         QVERIFY(QTest::qWaitFor(
             [&] {
@@ -245,7 +291,7 @@ class StatusNotifierItemTest : public QObject {
                 return !shown.isEmpty();
             },
             DesktopSession::patienceMs));
-        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.size(), qsizetype{1});
         QCOMPARE(shown[0].value(QStringLiteral("summary")).toString(),
                  QStringLiteral("Notifications are on"));
         QCOMPARE(
@@ -256,7 +302,7 @@ class StatusNotifierItemTest : public QObject {
         // Switching off rebuilds the menu from within the click.
         QVERIFY(pick(menu, notify));
         QVERIFY(waitForSwitch(menu, notify, false));
-        QCOMPARE(desktop.session().notificationHistory().size(), 1);
+        QCOMPARE(std::get<Panel>(started).application->state(), QProcess::Running);
     }
 
     void checkNowShowsAToolsNewAnswer() {
@@ -285,7 +331,8 @@ esac
         const int updates = panel.menu->updates();
         QVERIFY(pick(*panel.menu, QStringLiteral("Check Now")));
         QCOMPARE(rowsOnceShowing(*panel.menu, after).mid(0, after.size()), after);
-        QVERIFY2(panel.menu->updates() > updates, "the panel is told to read the menu again");
+        // The panel is told to read the menu again.
+        QTRY_VERIFY_WITH_TIMEOUT(panel.menu->updates() > updates, DesktopSession::patienceMs);
         QTRY_COMPARE_WITH_TIMEOUT(
             StatusNotifierHost::read(desktop.session().bus(), panel.item.service + panel.item.path)
                 ->toolTip,

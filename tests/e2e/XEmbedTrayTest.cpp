@@ -130,6 +130,7 @@ class XEmbedTrayTest : public QObject {
         const auto picture = session.screenshot(QStringLiteral("xembed-tray-menu"));
         QVERIFY(!picture.isEmpty());
         qInfo("screenshot: %s", qPrintable(picture));
+        QCOMPARE(application->state(), QProcess::Running);
     }
 };
 

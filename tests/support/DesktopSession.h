@@ -317,8 +317,8 @@ class DesktopSession {
         return notifications;
     }
 
-    /// True once `window` (an id) shows more than one colour, that is once its program has
-    /// drawn it: a window is mapped before it is painted. Waited for.
+    /// True once `window` (an id, or "root" for the screen) shows more than one colour, that is
+    /// once its program has drawn it: a window is mapped before it is painted. Waited for.
     bool waitUntilDrawn(const QString& window) const {
         return QTest::qWaitFor(
             [&] {
