@@ -62,9 +62,8 @@ std::variant<Panel, QString> startOnPanel(MacDesktop& desktop) {
     return panel;
 }
 
-// The exported menu's rows, waited for until its first `count` rows are `expected` (the
-// report's part, which shows "Checking…" until the first check is done); the rows as last
-// read.
+// The exported menu's rows, waited for until they begin with `expected` (the report's part,
+// which reads "Checking…" until the first check is done); the rows as last read.
 QStringList rowsOnceShowing(const ExportedMenu& menu, const QStringList& expected) {
     QStringList rows;
     static_cast<void>(QTest::qWaitFor(
