@@ -8,6 +8,8 @@
 // everything started is stopped when the session goes out of scope, whether or not the
 // test passed.
 
+#include "tests/support/LocaleFolder.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -191,41 +193,16 @@ class DesktopSession {
     void setVariable(const QString& name, const QString& value) { m_variables[name] = value; }
 
     /// Runs this desktop's programs in the locale `name` (a LANG value such as
-    /// "ja_JP.UTF-8"), which alone decides their language. A locale the system has not
-    /// generated is built once from the system's definitions into a folder beside the test
-    /// program, so that programs really run in it (in the C locale instead, the window
-    /// system garbles every title past ASCII); false when it is neither there nor buildable.
+    /// "ja_JP.UTF-8"), which alone decides their language, built beside the tests where the
+    /// system lacks it (LocaleFolder); false when it is neither there nor buildable.
     bool setLocale(const QString& name) {
         setVariable(QStringLiteral("LANG"), name);
         for (const auto* overriding : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LC_CTYPE"}) {
             setVariable(QString::fromLatin1(overriding), {});
         }
-        const auto simplified = [](QString locale) { return locale.toLower().remove(u'-'); };
-        const auto generated = QString::fromUtf8(
-            run(QStringLiteral("locale"), {QStringLiteral("-a")}).value_or(QByteArray()));
-        for (const auto& locale : generated.split(u'\n', Qt::SkipEmptyParts)) {
-            if (simplified(locale) == simplified(name)) {
-                return true;
-            }
-        }
-        const QDir built(QCoreApplication::applicationDirPath() + QStringLiteral("/locales"));
-        const auto compiled = [&] {
-            return QFile::exists(built.filePath(name + QStringLiteral("/LC_CTYPE")));
-        };
-        if (!compiled()) {
-            // Built aside and moved in whole, as another suite may build the same at once.
-            built.mkpath(QStringLiteral("."));
-            QTemporaryDir aside(built.filePath(QStringLiteral("building-XXXXXX")));
-            QProcess localedef;
-            localedef.start(QStringLiteral("localedef"),
-                            {QStringLiteral("-i"), name.section(u'.', 0, 0), QStringLiteral("-c"),
-                             QStringLiteral("-f"), name.section(u'.', 1),
-                             QDir(aside.path()).filePath(name)});
-            localedef.waitForFinished(patienceMs);
-            QDir().rename(QDir(aside.path()).filePath(name), built.filePath(name));
-        }
-        setVariable(QStringLiteral("LOCPATH"), built.path());
-        return compiled();
+        const auto folder = LocaleFolder::find(name, patienceMs);
+        setVariable(QStringLiteral("LOCPATH"), folder.value_or(QString()));
+        return folder.has_value();
     }
 
     /// The environment of a program that runs on this desktop.
