@@ -4,11 +4,9 @@
 #include "app/platform/DBusNotifier.h"
 
 #include "core/alerts/ProblemAlert.h"
-#include "tests/app/DesktopSession.h"
-#include "tests/app/RecordingLog.h"
+#include "tests/app/fakes/RecordingLog.h"
+#include "tests/support/DesktopSession.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
 #include <optional>
@@ -34,25 +32,6 @@ Permission askPermission(Notifier& notifier) {
     static_cast<void>(
         QTest::qWaitFor([&] { return answer->answered; }, DesktopSession::patienceMs));
     return *answer;
-}
-
-// What dunst shows in its history, oldest first: one object per notification with its
-// fields' values ("summary", "body", "appname" …).
-QList<QJsonObject> history(const DesktopSession& session) {
-    const auto json = QJsonDocument::fromJson(
-        session.run(QStringLiteral("dunstctl"), {QStringLiteral("history")}).value_or(""));
-    QList<QJsonObject> notifications;
-    for (const auto& group : json.object().value(QStringLiteral("data")).toArray()) {
-        for (const auto& entry : group.toArray()) {
-            QJsonObject fields;
-            const auto object = entry.toObject();
-            for (auto it = object.begin(); it != object.end(); ++it) {
-                fields.insert(it.key(), it.value().toObject().value(QStringLiteral("data")));
-            }
-            notifications.prepend(fields); // dunst lists the newest first
-        }
-    }
-    return notifications;
 }
 
 // The arguments of each Notify call in dbus-monitor's output, one value or bracket per
@@ -178,6 +157,7 @@ class DBusNotifierTest : public QObject {
                                hintsAndTimeout);
         QCOMPARE(calls[2].mid(1, 1), QStringList{"uint32 0"});
 
+        QVERIFY(session.waitUntilDrawn(QStringLiteral("root"))); // only dunst draws
         const auto picture = session.screenshot(QStringLiteral("dbus-notifier"));
         QVERIFY(!picture.isEmpty());
         qInfo("screenshot: %s", qPrintable(picture));
@@ -187,7 +167,7 @@ class DBusNotifierTest : public QObject {
         QList<QJsonObject> shown;
         QVERIFY(QTest::qWaitFor(
             [&] {
-                shown = history(session);
+                shown = session.notificationHistory();
                 return shown.size() == 3;
             },
             DesktopSession::patienceMs));

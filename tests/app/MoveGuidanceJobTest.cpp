@@ -1,7 +1,7 @@
 // --show-move-guidance as the owner meets it: the real program shows its dialog on a
 // display, and ends with 0 once the dialog is answered; without a display it says so.
 
-#include "tests/app/DesktopSession.h"
+#include "tests/support/DesktopSession.h"
 
 #include <QTest>
 
@@ -30,9 +30,8 @@ class MoveGuidanceJobTest : public QObject {
         DesktopSession session;
         QVERIFY(!session.startDisplay().isEmpty());
         QVERIFY(!session.startBus().isEmpty());
-        qputenv("LANG", lang.toUtf8()); // read by the program through the desktop's environment
+        session.setVariable(QStringLiteral("LANG"), lang);
         auto* program = session.start(QStringLiteral(DORAVIK_CHECK_PROGRAM), arguments);
-        qunsetenv("LANG");
         QVERIFY(program != nullptr);
 
         QByteArray window;

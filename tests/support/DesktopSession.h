@@ -1,15 +1,24 @@
 #pragma once
 
 // A private desktop for one end-to-end test: a session bus of its own, an X display on
-// Xvfb and a real notification server (dunst) on both. Each program runs in a process
-// group of its own, and everything started is stopped when the session goes out of scope,
-// whether or not the test passed.
+// Xvfb, and on them what a test asks for: a real notification server (dunst), an XEmbed
+// tray host (trayer), any program of its own. Its programs see this desktop only: none of
+// the variables that tie a program to the session the tests run in, and a runtime and a
+// configuration folder of their own. Each program runs in a process group of its own, and
+// everything started is stopped when the session goes out of scope, whether or not the
+// test passed.
+
+#include "tests/support/LocaleFolder.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -27,6 +36,9 @@ class DesktopSession {
   public:
     /// Generous limits: a busy machine may be slow to start a display.
     static constexpr int patienceMs = 20000;
+    /// The display's size in pixels.
+    static constexpr int screenWidth = 1280;
+    static constexpr int screenHeight = 800;
 
     /// The programs of `names` that are not on PATH, joined with ", "; empty when all are.
     static QString missing(const QStringList& names) {
@@ -39,7 +51,13 @@ class DesktopSession {
         return absent.join(QStringLiteral(", "));
     }
 
-    DesktopSession() = default;
+    DesktopSession() {
+        // The runtime folder must be private to its user, or programs refuse to use it.
+        QDir(m_folder.path()).mkpath(QStringLiteral("runtime"));
+        QFile::setPermissions(runtimeFolder(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QDir(m_folder.path()).mkpath(QStringLiteral("config"));
+    }
     DesktopSession(const DesktopSession&) = delete;
     DesktopSession& operator=(const DesktopSession&) = delete;
     ~DesktopSession() {
@@ -91,11 +109,11 @@ class DesktopSession {
         // -noreset: by default it starts afresh whenever its last client leaves, and a
         // program connecting at that moment (just after a helper such as xdotool left) is
         // turned away.
-        const auto number = firstLine(
-            start(QStringLiteral("Xvfb"),
-                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
-                   QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
-                   QStringLiteral("0"), QStringLiteral("1024x640x24")}));
+        const auto number = firstLine(start(
+            QStringLiteral("Xvfb"),
+            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+             QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
+             QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(screenWidth).arg(screenHeight)}));
         m_display = number.isEmpty() ? QString() : QStringLiteral(":") + number;
         return m_display;
     }
@@ -123,19 +141,42 @@ class DesktopSession {
         if (start(QStringLiteral("dunst"), {QStringLiteral("-config"), config}) == nullptr) {
             return false;
         }
-        const auto connection = bus();
-        if (!connection.isConnected()) {
+        return waitForBusName(QStringLiteral("org.freedesktop.Notifications"));
+    }
+
+    /// Starts an XEmbed tray host (trayer) as a panel at the top right of the display; true
+    /// once its panel is on screen.
+    bool startTrayHost() {
+        if (start(QStringLiteral("trayer"),
+                  {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                   QStringLiteral("right"), QStringLiteral("--widthtype"),
+                   QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("26"),
+                   QStringLiteral("--transparent"), QStringLiteral("false"),
+                   QStringLiteral("--tint"), QStringLiteral("0xe8e8e8")}) == nullptr) {
             return false;
         }
         return QTest::qWaitFor(
             [&] {
-                return connection.interface()->isServiceRegistered(
-                    QStringLiteral("org.freedesktop.Notifications"));
+                return !windows({QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+                                 QStringLiteral("^trayer$")})
+                            .isEmpty();
             },
             patienceMs);
     }
 
+    /// True once `name` has an owner on the session's bus, waited for.
+    bool waitForBusName(const QString& name) {
+        const auto connection = bus();
+        return connection.isConnected() &&
+               QTest::qWaitFor(
+                   [&] { return connection.interface()->isServiceRegistered(name).value(); },
+                   patienceMs);
+    }
+
     const QString& busAddress() const { return m_busAddress; }
+    const QString& display() const { return m_display; }
+    QString runtimeFolder() const { return m_folder.filePath(QStringLiteral("runtime")); }
+    QString configFolder() const { return m_folder.filePath(QStringLiteral("config")); }
 
     /// A connection of this process to the session's bus.
     QDBusConnection bus() {
@@ -147,14 +188,44 @@ class DesktopSession {
         return QDBusConnection(m_busName);
     }
 
+    /// Sets `name` to `value` for every program started on this desktop from now on; an
+    /// empty value leaves the variable out.
+    void setVariable(const QString& name, const QString& value) { m_variables[name] = value; }
+
+    /// Runs this desktop's programs in the locale `name` (a LANG value such as
+    /// "ja_JP.UTF-8"), which alone decides their language, built beside the tests where the
+    /// system lacks it (LocaleFolder); false when it is neither there nor buildable.
+    bool setLocale(const QString& name) {
+        setVariable(QStringLiteral("LANG"), name);
+        for (const auto* overriding : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LC_CTYPE"}) {
+            setVariable(QString::fromLatin1(overriding), {});
+        }
+        const auto folder = LocaleFolder::find(name, patienceMs);
+        setVariable(QStringLiteral("LOCPATH"), folder.value_or(QString()));
+        return folder.has_value();
+    }
+
     /// The environment of a program that runs on this desktop.
     QProcessEnvironment environment() const {
         auto environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
-        environment.insert(QStringLiteral("DISPLAY"), m_display);
-        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        // On the desktop, not off screen as the suites themselves run.
-        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        // What ties a program to the session the tests run in (its bus, its display, its
+        // desktop's theme and folders) is left out; this desktop gives its own.
+        for (const auto* name :
+             {"DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY",
+              "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_SESSION_ID", "XDG_SESSION_TYPE",
+              "XDG_SESSION_CLASS", "XDG_SESSION_DESKTOP", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION",
+              "SESSION_MANAGER", "KDE_FULL_SESSION", "KDE_SESSION_VERSION",
+              "GNOME_DESKTOP_SESSION_ID", "QT_QPA_PLATFORM", "QT_QPA_PLATFORMTHEME"}) {
+            environment.remove(QString::fromLatin1(name));
+        }
+        if (!m_busAddress.isEmpty()) {
+            environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
+        }
+        if (!m_display.isEmpty()) {
+            environment.insert(QStringLiteral("DISPLAY"), m_display);
+        }
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configFolder());
         // A sanitized build reports leaks of the libraries a GUI program loads; only those
         // listed there are let through.
         const auto leaks = environment.value(QStringLiteral("LSAN_OPTIONS"));
@@ -162,6 +233,13 @@ class DesktopSession {
                            (leaks.isEmpty() ? QString() : leaks + QStringLiteral(":")) +
                                QStringLiteral("suppressions=" QUELLIN_SOURCE_DIR
                                               "/tests/support/lsan-suppressions.txt"));
+        for (auto it = m_variables.begin(); it != m_variables.end(); ++it) {
+            if (it.value().isEmpty()) {
+                environment.remove(it.key());
+            } else {
+                environment.insert(it.key(), it.value());
+            }
+        }
         return environment;
     }
 
@@ -178,6 +256,56 @@ class DesktopSession {
             return std::nullopt;
         }
         return process.readAllStandardOutput();
+    }
+
+    /// The windows `xdotool search` finds with `criteria` (e.g. --onlyvisible --name TEXT),
+    /// as decimal ids; empty when there are none.
+    QStringList windows(const QStringList& criteria) const {
+        const auto found =
+            run(QStringLiteral("xdotool"), QStringList{QStringLiteral("search")} + criteria);
+        return QString::fromUtf8(found.value_or(QByteArray())).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    /// The text on the display's clipboard; nothing when no program offers one.
+    std::optional<QString> clipboard() const {
+        const auto text =
+            run(QStringLiteral("xclip"),
+                {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+        return text ? std::optional(QString::fromUtf8(*text)) : std::nullopt;
+    }
+
+    /// What dunst shows in its history (a notification enters it once closed), oldest
+    /// first: one object per notification with its fields' values ("summary", "body",
+    /// "appname" …).
+    QList<QJsonObject> notificationHistory() const {
+        const auto json = QJsonDocument::fromJson(
+            run(QStringLiteral("dunstctl"), {QStringLiteral("history")}).value_or(""));
+        QList<QJsonObject> notifications;
+        for (const auto& group : json.object().value(QStringLiteral("data")).toArray()) {
+            for (const auto& entry : group.toArray()) {
+                QJsonObject fields;
+                const auto object = entry.toObject();
+                for (auto it = object.begin(); it != object.end(); ++it) {
+                    fields.insert(it.key(), it.value().toObject().value(QStringLiteral("data")));
+                }
+                notifications.prepend(fields); // dunst lists the newest first
+            }
+        }
+        return notifications;
+    }
+
+    /// True once `window` (an id, or "root" for the screen) shows more than one colour, that is
+    /// once its program has drawn it: a window is mapped before it is painted. Waited for.
+    bool waitUntilDrawn(const QString& window) const {
+        return QTest::qWaitFor(
+            [&] {
+                const auto colours =
+                    run(QStringLiteral("import"),
+                        {QStringLiteral("-display"), m_display, QStringLiteral("-window"), window,
+                         QStringLiteral("-format"), QStringLiteral("%k"), QStringLiteral("info:")});
+                return colours.value_or("0").toInt() > 1;
+            },
+            patienceMs);
     }
 
     /// Saves a picture of the whole screen as `name`.png in the screenshots folder beside
@@ -210,13 +338,7 @@ class DesktopSession {
         return m_started.back().get();
     }
 
-  private:
-    static int& connections() {
-        static int count = 0;
-        return count;
-    }
-
-    // The first line a program prints, waited for; empty when it printed none in time.
+    /// The first line `process` prints, waited for; empty when it printed none in time.
     static QString firstLine(QProcess* process) {
         if (process == nullptr) {
             return {};
@@ -228,6 +350,12 @@ class DesktopSession {
             },
             patienceMs);
         return printed ? QString::fromUtf8(process->readLine()).trimmed() : QString();
+    }
+
+  private:
+    static int& connections() {
+        static int count = 0;
+        return count;
     }
 
     static void stop(QProcess& process) {
@@ -247,6 +375,7 @@ class DesktopSession {
     QString m_busAddress;
     QString m_display;
     QString m_busName;
+    QMap<QString, QString> m_variables;
     std::vector<std::unique_ptr<QProcess>> m_started;
 };
 

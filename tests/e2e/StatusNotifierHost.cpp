@@ -1,0 +1,89 @@
+#include "tests/e2e/StatusNotifierHost.h"
+
+#include "tests/support/DesktopSession.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+
+namespace quellin::testing::StatusNotifierHost {
+
+namespace {
+
+const QString itemInterface = QStringLiteral("org.kde.StatusNotifierItem");
+
+std::optional<QVariant> property(const QDBusConnection& bus, const QString& service,
+                                 const QString& path, const QString& interface,
+                                 const QString& name) {
+    auto call = QDBusMessage::createMethodCall(
+        service, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    call << interface << name;
+    const auto reply = bus.call(call, QDBus::Block, DesktopSession::patienceMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        return std::nullopt;
+    }
+    return reply.arguments().first().value<QDBusVariant>().variant();
+}
+
+// The tooltip is (icon name, pixmaps a(iiay), title, text); the title is what shows.
+QString toolTipTitle(const QDBusArgument& argument) {
+    QString iconName;
+    QString title;
+    QString text;
+    argument.beginStructure();
+    argument >> iconName;
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        int width = 0;
+        int height = 0;
+        QByteArray pixels;
+        argument.beginStructure();
+        argument >> width >> height >> pixels;
+        argument.endStructure();
+    }
+    argument.endArray();
+    argument >> title >> text;
+    argument.endStructure();
+    return title;
+}
+
+} // namespace
+
+std::optional<QStringList> registeredItems(const QDBusConnection& bus) {
+    const auto items = property(bus, QStringLiteral("org.kde.StatusNotifierWatcher"),
+                                QStringLiteral("/StatusNotifierWatcher"),
+                                QStringLiteral("org.kde.StatusNotifierWatcher"),
+                                QStringLiteral("RegisteredStatusNotifierItems"));
+    return items ? std::optional(items->toStringList()) : std::nullopt;
+}
+
+std::optional<ShownStatusItem> read(const QDBusConnection& bus, const QString& registered) {
+    const auto slash = registered.indexOf(u'/');
+    if (slash <= 0) {
+        return std::nullopt;
+    }
+    ShownStatusItem item{registered.left(slash), registered.mid(slash), {}, {}, {}};
+    const auto title =
+        property(bus, item.service, item.path, itemInterface, QStringLiteral("Title"));
+    const auto toolTip =
+        property(bus, item.service, item.path, itemInterface, QStringLiteral("ToolTip"));
+    const auto menu = property(bus, item.service, item.path, itemInterface, QStringLiteral("Menu"));
+    if (!title || !toolTip || !menu) {
+        return std::nullopt;
+    }
+    item.title = title->toString();
+    item.toolTip = toolTipTitle(toolTip->value<QDBusArgument>());
+    item.menuPath = menu->value<QDBusObjectPath>().path();
+    return item;
+}
+
+bool activate(const QDBusConnection& bus, const ShownStatusItem& item, int x, int y) {
+    auto call = QDBusMessage::createMethodCall(item.service, item.path, itemInterface,
+                                               QStringLiteral("Activate"));
+    call << x << y;
+    return bus.call(call, QDBus::Block, DesktopSession::patienceMs).type() ==
+           QDBusMessage::ReplyMessage;
+}
+
+} // namespace quellin::testing::StatusNotifierHost
