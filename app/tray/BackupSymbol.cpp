@@ -11,10 +11,6 @@ namespace quellin::BackupSymbol {
 
 namespace {
 
-// Curves of the strokes turn into pieces this short, in points: far below a pixel even in
-// the magnified pictures.
-constexpr double fineCurves = 0.002;
-
 constexpr double centreX = 6.0;
 constexpr double centreY = 5.0;
 constexpr double radius = 4.2;
@@ -36,7 +32,7 @@ QPointF onRing(double degrees) {
 
 QPainterPath build() {
     QPainterPathStroker ring;
-    ring.setCurveThreshold(fineCurves);
+    ring.setCurveThreshold(PathOperations::fineCurves);
     ring.setWidth(ringWidth);
     ring.setCapStyle(Qt::FlatCap);
     QPainterPath arc;
@@ -58,7 +54,7 @@ QPainterPath build() {
 
     QPainterPathStroker hands;
 
-    hands.setCurveThreshold(fineCurves);
+    hands.setCurveThreshold(PathOperations::fineCurves);
     hands.setWidth(handWidth);
     hands.setCapStyle(Qt::RoundCap);
     hands.setJoinStyle(Qt::RoundJoin);

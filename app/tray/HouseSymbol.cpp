@@ -8,10 +8,6 @@ namespace quellin::HouseSymbol {
 
 namespace {
 
-// Curves of the strokes turn into pieces this short, in points: far below a pixel even in
-// the magnified pictures.
-constexpr double fineCurves = 0.002;
-
 // The house is centred at x 8.5 on a canvas whose house box starts at a half point, so
 // walls, floor and door lie on whole pixels at 1x and 2x and stay sharp.
 constexpr double wallLeft = 2.5;
@@ -26,7 +22,7 @@ QPainterPath build() {
     roofLine.lineTo(8.5, 1.35);
     roofLine.lineTo(15.55, eave);
     QPainterPathStroker stroker;
-    stroker.setCurveThreshold(fineCurves);
+    stroker.setCurveThreshold(PathOperations::fineCurves);
     stroker.setWidth(roofWidth);
     stroker.setCapStyle(Qt::RoundCap);
     stroker.setJoinStyle(Qt::RoundJoin);

@@ -8,6 +8,10 @@
 /// below a pixel.
 namespace quellin::PathOperations {
 
+/// The curve threshold for stroking our outlines, in points: curves turn into pieces far
+/// below a pixel even in the magnified pictures.
+inline constexpr double fineCurves = 0.002;
+
 QPainterPath united(const QPainterPath& a, const QPainterPath& b);
 QPainterPath subtracted(const QPainterPath& a, const QPainterPath& b);
 QPainterPath intersected(const QPainterPath& a, const QPainterPath& b);
