@@ -174,8 +174,7 @@ class StatusNotifierWatcher : public QObject {
         }
     }
 
-    template <typename Answered>
-    void call(const QDBusMessage& message, Answered answered) {
+    template <typename Answered> void call(const QDBusMessage& message, Answered answered) {
         auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this,
                 [answered](QDBusPendingCallWatcher* done) {
@@ -196,11 +195,12 @@ class StatusNotifierWatcher : public QObject {
             if (icon) {
                 const auto [images, bytes] = countImages(unwrapped(reply));
                 if (!m_quietIcons) {
-                    say(stamped("icon") + QStringLiteral(" %1 %2 %3").arg(service).arg(bytes).arg(images));
+                    say(stamped("icon") +
+                        QStringLiteral(" %1 %2 %3").arg(service).arg(bytes).arg(images));
                 }
             } else {
-                say(stamped("tooltip") + QStringLiteral(" %1 %2").arg(
-                                             service, titleOf(unwrapped(reply)).simplified()));
+                say(stamped("tooltip") +
+                    QStringLiteral(" %1 %2").arg(service, titleOf(unwrapped(reply)).simplified()));
             }
         });
     }
@@ -226,12 +226,12 @@ class StatusNotifierWatcher : public QObject {
         if (path.isEmpty()) {
             return;
         }
-        auto get =
-            QDBusMessage::createMethodCall(service, path, menuInterface, QStringLiteral("GetLayout"));
+        auto get = QDBusMessage::createMethodCall(service, path, menuInterface,
+                                                  QStringLiteral("GetLayout"));
         get << 0 << -1 << QStringList();
         call(get, [service](const QDBusMessage& reply) {
-            say(stamped("layout") + QStringLiteral(" %1 %2").arg(service).arg(
-                                        reply.arguments().value(0).toUInt()));
+            say(stamped("layout") +
+                QStringLiteral(" %1 %2").arg(service).arg(reply.arguments().value(0).toUInt()));
         });
     }
 

@@ -51,7 +51,7 @@ class SteppedClock : public Clock {
   private:
     struct Task {
         std::function<void()> run;
-        double period;                // 0 for a single shot
+        double period;               // 0 for a single shot
         std::shared_ptr<bool> alive; // a repeating timer's handle
     };
     struct Handle : RepeatingTimer {
@@ -59,7 +59,9 @@ class SteppedClock : public Clock {
         ~Handle() override { *alive = false; }
     };
 
-    void schedule(double due, Task task) { m_due.emplace(std::pair{due, m_order++}, std::move(task)); }
+    void schedule(double due, Task task) {
+        m_due.emplace(std::pair{due, m_order++}, std::move(task));
+    }
 
     Time m_start;
     double m_elapsed = 0;

@@ -2,8 +2,9 @@
 // items changed, the result reads the same as a menu built afresh, a pick reports the item
 // shown now, and the pictures are shared rather than drawn anew for every menu.
 
-#include "app/shell/MenuBuilder.h"
 #include "app/tray/StatusMenu.h"
+
+#include "app/shell/MenuBuilder.h"
 #include "core/entry/Samples.h"
 
 #include <QActionEvent>
@@ -110,11 +111,16 @@ class StatusMenuTest : public QObject {
     void readsAsAMenuBuiltAfresh_data() {
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("then");
-        QTest::newRow("checking, then a report") << "" << "partway";
-        QTest::newRow("a report, then checking") << "partway" << "";
-        QTest::newRow("more to do, then less") << "start" << "confirmed";
-        QTest::newRow("less to do, then more") << "confirmed" << "start";
-        QTest::newRow("a neighbouring stage") << "ready" << "partway";
+        QTest::newRow("checking, then a report") << ""
+                                                 << "partway";
+        QTest::newRow("a report, then checking") << "partway"
+                                                 << "";
+        QTest::newRow("more to do, then less") << "start"
+                                               << "confirmed";
+        QTest::newRow("less to do, then more") << "confirmed"
+                                               << "start";
+        QTest::newRow("a neighbouring stage") << "ready"
+                                              << "partway";
     }
     void readsAsAMenuBuiltAfresh() {
         QFETCH(QString, first);
@@ -207,8 +213,7 @@ class StatusMenuTest : public QObject {
         menu.show(menuOf("start", "10:00"), {});
         for (const QAction* action : menu.actions()) {
             if (!action->icon().isNull()) {
-                QVERIFY2(uses.count(action->icon().cacheKey()) == 1,
-                         qPrintable(action->text()));
+                QVERIFY2(uses.count(action->icon().cacheKey()) == 1, qPrintable(action->text()));
             }
         }
     }
