@@ -42,6 +42,7 @@
 #include "core/entry/LiveCheck.h"
 #include "core/entry/Samples.h"
 #include "core/guide/Guide.h"
+#include "core/icon/BackupMark.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -125,13 +126,15 @@ json memory() {
 struct RunningApp {
     explicit RunningApp(Lang lang)
         : clock(std::chrono::system_clock::now()),
-          // As doravik-check's check thread.
+          // As doravik-check's check thread: the animation setting only with the backup mark.
           checks([this](Lang checkLang, Time now) {
-              desktop.readAnimationSetting();
-              return worker.snapshot(checkLang, now);
+              auto taken = worker.snapshot(checkLang, now);
+              if (BackupMark::isOn(taken.report.results)) {
+                  desktop.readAnimationSetting();
+              }
+              return taken;
           }),
-          notifier(log), scripts(lang),
-          recovery(std::shared_ptr<const System>(makeSystem()), log),
+          notifier(log), scripts(lang), recovery(std::shared_ptr<const System>(makeSystem()), log),
           loginItems("/usr/bin/doravik-check"), guide(clock, clipboard, opener, dialogs, lang),
           app(AppPorts{checks,
                        clock,
@@ -299,8 +302,8 @@ class Counter : public QObject {
         if (!widget) {
             return false;
         }
-        if (widget == menu && (event->type() == QEvent::ActionAdded ||
-                               event->type() == QEvent::ActionRemoved)) {
+        if (widget == menu &&
+            (event->type() == QEvent::ActionAdded || event->type() == QEvent::ActionRemoved)) {
             ++menuActions;
         } else if (widget == menu && event->type() == QEvent::ActionChanged) {
             ++menuChanges;

@@ -21,6 +21,7 @@
 #include "app/tray/TrayStatusItem.h"
 #include "core/base/Product.h"
 #include "core/entry/LiveCheck.h"
+#include "core/icon/BackupMark.h"
 
 #include <QLocale>
 #include <QTime>
@@ -99,8 +100,13 @@ int runApplication(const JobContext& context) {
     LiveCheck live;
     LiveCheck worker;
     WorkerThreadChecks checks([&worker, &desktop](Lang checkLang, Time now) {
-        desktop.readAnimationSetting();
-        return worker.snapshot(checkLang, now);
+        auto taken = worker.snapshot(checkLang, now);
+        // The desktop's animation setting decides only whether the backup mark beats, and
+        // asking for it starts a program (gsettings): it is read when a check shows the mark.
+        if (BackupMark::isOn(taken.report.results)) {
+            desktop.readAnimationSetting();
+        }
+        return taken;
     });
     TrayStatusItem statusItem;
     MessageBoxDialogs dialogs;
@@ -138,7 +144,6 @@ int runApplication(const JobContext& context) {
                       lang);
 
     running = &app;
-    desktop.readAnimationSetting();
     app.launch();
     app.openUrls(arguments);
     return QApplication::exec();
