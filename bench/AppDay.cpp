@@ -23,29 +23,17 @@
 //
 // Each prints one JSON object.
 
-#include "app/dialogs/MessageBoxDialogs.h"
+#include "app/cli/DesktopApplication.h"
 #include "app/guide/GuideWindowPresenter.h"
-#include "app/platform/AutostartLoginItems.h"
-#include "app/platform/DBusNotifier.h"
-#include "app/platform/DesktopServicesOpener.h"
-#include "app/platform/LoggingCategoryLog.h"
-#include "app/platform/QtClipboard.h"
-#include "app/platform/QtDesktop.h"
-#include "app/platform/TailscaleRecoveryRunner.h"
-#include "app/platform/TerminalScriptLauncher.h"
-#include "app/platform/WorkerThreadChecks.h"
 #include "app/shell/AppController.h"
-#include "app/tray/TrayStatusItem.h"
 #include "bench/Measurement.h"
 #include "bench/SteppedClock.h"
 #include "core/entry/CommandOutput.h"
 #include "core/entry/LiveCheck.h"
 #include "core/entry/Samples.h"
 #include "core/guide/Guide.h"
-#include "core/icon/BackupMark.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QEventLoop>
 #include <QLabel>
 #include <QTimer>
@@ -126,43 +114,8 @@ json memory() {
 struct RunningApp {
     explicit RunningApp(Lang lang)
         : clock(std::chrono::system_clock::now()),
-          // As doravik-check's check thread: the animation setting only with the backup mark.
-          checks([this](Lang checkLang, Time now) {
-              auto taken = worker.snapshot(checkLang, now);
-              if (BackupMark::isOn(taken.report.results)) {
-                  desktop.readAnimationSetting();
-              }
-              return taken;
-          }),
-          notifier(log), scripts(lang), recovery(std::shared_ptr<const System>(makeSystem()), log),
-          loginItems("/usr/bin/doravik-check"), guide(clock, clipboard, opener, dialogs, lang),
-          app(AppPorts{checks,
-                       clock,
-                       statusItem,
-                       dialogs,
-                       notifier,
-                       clipboard,
-                       opener,
-                       scripts,
-                       recovery,
-                       loginItems,
-                       guide,
-                       desktop,
-                       log,
-                       live.preferences(),
-                       [](Time time) {
-                           const auto at = QDateTime::fromSecsSinceEpoch(
-                               std::chrono::duration_cast<std::chrono::seconds>(
-                                   time.time_since_epoch())
-                                   .count());
-                           return at.time().toString(QStringLiteral("HH:mm")).toStdString();
-                       },
-                       live.system().osVersion().major,
-                       live.system().osVersion().minor,
-                       std::cout,
-                       std::cerr,
-                       false},
-              lang) {}
+          parts(clock, {lang, "/usr/bin/doravik-check", std::cout, std::cerr, false}),
+          app(parts.controller), guide(parts.guide) {}
 
     /// Runs the event loop until the running check has been applied.
     void waitApplied() {
@@ -171,22 +124,10 @@ struct RunningApp {
         }
     }
 
-    LoggingCategoryLog log;
     bench::SteppedClock clock;
-    QtDesktop desktop;
-    LiveCheck live;
-    LiveCheck worker;
-    WorkerThreadChecks checks;
-    TrayStatusItem statusItem;
-    MessageBoxDialogs dialogs;
-    DBusNotifier notifier;
-    QtClipboard clipboard;
-    DesktopServicesOpener opener;
-    TerminalScriptLauncher scripts;
-    TailscaleRecoveryRunner recovery;
-    AutostartLoginItems loginItems;
-    GuideWindowPresenter guide;
-    AppController app;
+    DesktopApplication parts;
+    AppController& app;
+    GuideWindowPresenter& guide;
 };
 
 // One check through the loop: a minute passes, the check timer starts the check, and the
