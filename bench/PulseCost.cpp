@@ -3,12 +3,14 @@
 // it is whenever no backup runs. With a display and a tray the frames go to a real tray
 // icon; without them to a label on the offscreen platform.
 //
-//   pulse-cost [--seconds N] [--host PID]...
+//   pulse-cost [--seconds N] [--frame-step 1|2] [--host PID]...
 //
 // Each --host adds another process (a tray host, the X server) whose CPU time over the
-// same spans is reported beside ours.
+// same spans is reported beside ours. Without --frame-step the beat advances as the
+// application's does on this desktop (every other frame when icons go over the bus).
 
 #include "app/tray/IconBeat.h"
+#include "app/tray/TrayHost.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -93,12 +95,15 @@ void print(const char* what, const Span& span, int switches, double seconds) {
 int main(int argc, char** argv) {
     double seconds = 30;
     std::vector<int> hosts;
+    int frameStep = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
         if (flag == "--seconds") {
             seconds = std::stod(argv[i + 1]);
         } else if (flag == "--host") {
             hosts.push_back(std::stoi(argv[i + 1]));
+        } else if (flag == "--frame-step") {
+            frameStep = std::stoi(argv[i + 1]);
         }
     }
     const bool display =
@@ -129,7 +134,11 @@ int main(int argc, char** argv) {
         std::printf("no tray: frames go to a label on %s\n",
                     qPrintable(QApplication::platformName()));
     }
-    quellin::IconBeat beat(show);
+    if (frameStep == 0) {
+        frameStep = quellin::TrayHost::beatFrameStep();
+    }
+    std::printf("%s\n", frameStep == 1 ? "every frame" : "every other frame");
+    quellin::IconBeat beat(show, quellin::IconBeat::steadySeconds, frameStep);
     beat.setLook({quellin::Level::warn, true});
     if (tray) {
         tray->show();

@@ -5,7 +5,12 @@ Starts its own Xvfb display and a trayer tray host (when both are installed), ru
 pulse-cost there with the two as hosts whose CPU time is reported beside the program's,
 and stops both again. Without them, pulse-cost runs on the offscreen platform.
 
+With --watcher, the icon goes over D-Bus instead (StatusNotifierItem): on a desktop of our
+own (bench/PrivateDesktop.py) whose panel fetches the icon's pixmaps at every NewIcon, as a
+panel does; the panel and the bus are the hosts.
+
     bench/PulseCost.py --program build/release/bench/pulse-cost [--seconds 30]
+    bench/PulseCost.py --program ... --watcher build/release/bench/sni-watcher
 """
 
 import argparse
@@ -13,7 +18,11 @@ import os
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from PrivateDesktop import PrivateDesktop  # noqa: E402
 
 
 def start_display():
@@ -36,7 +45,10 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--seconds", default="30")
+    parser.add_argument("--watcher", help="sni-watcher: the icon over D-Bus to a panel")
     options = parser.parse_args()
+    if options.watcher:
+        return over_the_bus(options)
 
     environment = dict(os.environ)
     environment.pop("WAYLAND_DISPLAY", None)
@@ -67,6 +79,24 @@ def main():
         for process in reversed(started):
             process.terminate()
             process.wait()
+
+
+def over_the_bus(options):
+    with tempfile.TemporaryDirectory(prefix="pulse-cost-") as folder:
+        with PrivateDesktop(options.watcher, folder, quiet_icons=True) as desktop:
+            hosts = [desktop.watcher.pid, desktop.bus.pid, desktop.xvfb.pid]
+            print("StatusNotifierItem on a private bus; host columns: panel, bus, Xvfb")
+            # Every frame, as the beat is drawn, then as the application sends it here.
+            for step in (["--frame-step", "1"], []):
+                command = [options.program, "--seconds", options.seconds] + step
+                for pid in hosts:
+                    command += ["--host", str(pid)]
+                sys.stdout.flush()
+                failed = subprocess.call(command, env=desktop.environment,
+                                         stderr=subprocess.DEVNULL)
+                if failed:
+                    return failed
+            return 0
 
 
 if __name__ == "__main__":

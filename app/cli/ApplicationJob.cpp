@@ -1,29 +1,15 @@
 // The menu-bar application put together: the logic, the desktop's implementations of its
 // ports, and one instance per user.
 
+#include "app/cli/DesktopApplication.h"
 #include "app/cli/GuiApplication.h"
 #include "app/cli/WindowJobs.h"
-#include "app/dialogs/MessageBoxDialogs.h"
-#include "app/guide/GuideWindowPresenter.h"
-#include "app/platform/AutostartLoginItems.h"
-#include "app/platform/DBusNotifier.h"
-#include "app/platform/DesktopServicesOpener.h"
 #include "app/platform/LocalSocketInstance.h"
-#include "app/platform/LoggingCategoryLog.h"
 #include "app/platform/PrivateFolder.h"
-#include "app/platform/QtClipboard.h"
-#include "app/platform/QtDesktop.h"
 #include "app/platform/QtTimerClock.h"
-#include "app/platform/TailscaleRecoveryRunner.h"
-#include "app/platform/TerminalScriptLauncher.h"
-#include "app/platform/WorkerThreadChecks.h"
 #include "app/shell/AppController.h"
-#include "app/tray/TrayStatusItem.h"
 #include "core/base/Product.h"
-#include "core/entry/LiveCheck.h"
 
-#include <QLocale>
-#include <QTime>
 #include <cstdlib>
 #include <cstring>
 
@@ -37,18 +23,6 @@ bool hasDisplay() {
         return value && *value;
     };
     return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
-}
-
-std::string shortTime(Time time) {
-    const auto seconds =
-        std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
-    const auto local = QDateTime::fromSecsSinceEpoch(seconds).time();
-    const auto locale = QLocale::system();
-    // The C locale's short format carries seconds; hours and minutes are what a glance needs.
-    if (locale.language() == QLocale::C) {
-        return local.toString(QStringLiteral("HH:mm")).toStdString();
-    }
-    return locale.toString(local, QLocale::ShortFormat).toStdString();
 }
 
 } // namespace
@@ -91,54 +65,13 @@ int runApplication(const JobContext& context) {
         }
     }
 
-    // Everything the logic talks to. The check thread has a system and preferences of its
-    // own, so the main thread's never cross threads.
-    LoggingCategoryLog log;
     QtTimerClock clock;
-    QtDesktop desktop;
-    LiveCheck live;
-    LiveCheck worker;
-    WorkerThreadChecks checks([&worker, &desktop](Lang checkLang, Time now) {
-        desktop.readAnimationSetting();
-        return worker.snapshot(checkLang, now);
-    });
-    TrayStatusItem statusItem;
-    MessageBoxDialogs dialogs;
-    DBusNotifier notifier(log);
-    QtClipboard clipboard;
-    DesktopServicesOpener opener;
-    TerminalScriptLauncher scripts(lang);
-    TailscaleRecoveryRunner recovery(std::shared_ptr<const System>(makeSystem()), log);
-    AutostartLoginItems loginItems(context.executablePath);
-    GuideWindowPresenter guide(clock, clipboard, opener, dialogs, lang);
-    const auto os = live.system().osVersion();
-    AppController app(AppPorts{checks,
-                               clock,
-                               statusItem,
-                               dialogs,
-                               notifier,
-                               clipboard,
-                               opener,
-                               scripts,
-                               recovery,
-                               loginItems,
-                               guide,
-                               desktop,
-                               log,
-                               live.preferences(),
-                               shortTime,
-                               os.major,
-                               os.minor,
-                               context.out,
-                               context.err,
-                               [] {
-                                   const char* debug = std::getenv("QUELLIN_DEBUG");
-                                   return debug && std::strcmp(debug, "1") == 0;
-                               }()},
-                      lang);
+    const char* debug = std::getenv("QUELLIN_DEBUG");
+    DesktopApplication application(clock, {lang, context.executablePath, context.out, context.err,
+                                           debug != nullptr && std::strcmp(debug, "1") == 0});
+    AppController& app = application.controller;
 
     running = &app;
-    desktop.readAnimationSetting();
     app.launch();
     app.openUrls(arguments);
     return QApplication::exec();

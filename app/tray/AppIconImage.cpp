@@ -1,5 +1,6 @@
 #include "app/tray/AppIconImage.h"
 
+#include "app/tray/AppIconEngine.h"
 #include "app/tray/HouseSymbol.h"
 #include "app/tray/StatusIconImage.h"
 
@@ -140,11 +141,7 @@ QByteArray svg() {
 }
 
 QIcon icon() {
-    QIcon result;
-    for (const int pixels : {16, 22, 24, 32, 48, 64, 128, 256}) {
-        result.addPixmap(QPixmap::fromImage(image(pixels)));
-    }
-    return result;
+    return QIcon(new AppIconEngine);
 }
 
 } // namespace quellin::AppIconImage

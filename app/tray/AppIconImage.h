@@ -21,7 +21,11 @@ QImage image(int pixels);
 /// house in the coordinates the tray draws it in, placed by a transform.
 QByteArray svg();
 
-/// The icon for the application's windows, drawn at the usual icon sizes.
+/// The sizes a desktop usually asks an application's icon for.
+inline constexpr int usualSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
+/// The icon for the application's windows, offering the usual sizes; each is drawn when it
+/// is asked for.
 QIcon icon();
 
 } // namespace quellin::AppIconImage

@@ -10,8 +10,9 @@
 
 namespace quellin {
 
-IconBeat::IconBeat(Show show, Seconds monotonicSeconds, QObject* parent)
-    : QObject(parent), m_show(std::move(show)), m_seconds(std::move(monotonicSeconds)) {
+IconBeat::IconBeat(Show show, Seconds monotonicSeconds, int frameStep, QObject* parent)
+    : QObject(parent), m_show(std::move(show)), m_seconds(std::move(monotonicSeconds)),
+      m_frameStep(std::clamp(frameStep, 1, BackupPulse::frames)) {
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &IconBeat::tick);
@@ -79,12 +80,16 @@ void IconBeat::tick() {
     m_timer.start(static_cast<int>(std::ceil(untilNext * 1000)) + 1);
 }
 
-std::pair<int, double> IconBeat::frameAt(double seconds) {
+std::pair<int, double> IconBeat::frameAt(double seconds) const {
+    // A step that does not divide the frames leaves the beat's last, shorter slot to the
+    // last frame it reaches, so every beat starts on its first frame.
     const double length = BackupPulse::period / BackupPulse::frames;
     const double start = BackupPulse::startOfBeatAt(seconds);
-    const int frame =
+    const int due =
         std::clamp(static_cast<int>((seconds - start) / length), 0, BackupPulse::frames - 1);
-    return {frame, std::max(0.0, start + (frame + 1) * length - seconds)};
+    const int frame = due - due % m_frameStep;
+    const int next = std::min(frame + m_frameStep, BackupPulse::frames);
+    return {frame, std::max(0.0, start + next * length - seconds)};
 }
 
 } // namespace quellin

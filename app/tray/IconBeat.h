@@ -26,8 +26,10 @@ class IconBeat : public QObject {
     using Seconds = std::function<double()>;
 
     /// `show` receives every icon to put on the panel; the beat is aligned to
-    /// `monotonicSeconds`, by default the system's steady clock.
-    explicit IconBeat(Show show, Seconds monotonicSeconds = steadySeconds,
+    /// `monotonicSeconds`, by default the system's steady clock. With a `frameStep` of 2
+    /// every other frame is shown, half as many changes a beat, for panels where each change
+    /// costs a message and a fetch on the session bus.
+    explicit IconBeat(Show show, Seconds monotonicSeconds = steadySeconds, int frameStep = 1,
                       QObject* parent = nullptr);
 
     /// Seconds on the system's steady clock (the same in every process of this boot).
@@ -47,10 +49,11 @@ class IconBeat : public QObject {
   private:
     void tick();
     // The frame due at `seconds` and the seconds until the next one is due.
-    static std::pair<int, double> frameAt(double seconds);
+    std::pair<int, double> frameAt(double seconds) const;
 
     Show m_show;
     Seconds m_seconds;
+    int m_frameStep;
     std::optional<IconLook> m_look;
     QIcon m_still;
     std::vector<QIcon> m_frames;

@@ -3,6 +3,7 @@
 #include "app/tray/MenuItemImage.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QKeySequence>
 #include <QStyleOptionMenuItem>
 
@@ -58,25 +59,55 @@ StatusMenu::StatusMenu(QWidget* parent) : QMenu(parent) {
 
 void StatusMenu::show(const std::vector<MenuItem>& items, Chosen chosen) {
     m_chosen = std::move(chosen);
-    clear();
-    for (const auto& item : items) {
-        add(item);
+    auto shown = actions();
+    while (static_cast<std::size_t>(shown.size()) > items.size()) {
+        QAction* last = shown.takeLast();
+        removeAction(last);
+        delete last;
+    }
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        const MenuItem& item = items[index];
+        if (index >= static_cast<std::size_t>(shown.size())) {
+            addAction(make(item, index));
+            continue;
+        }
+        const MenuItem* before = index < m_items.size() ? &m_items[index] : nullptr;
+        if (before && *before == item) {
+            continue;
+        }
+        QAction* action = shown[static_cast<qsizetype>(index)];
+        if (before && before->kind == item.kind && before->emphasised == item.emphasised) {
+            update(action, item);
+        } else {
+            // Another kind of line: its font and role are set only on a new action.
+            insertAction(action, make(item, index));
+            removeAction(action);
+            delete action;
+        }
+    }
+    m_items = items;
+}
+
+void StatusMenu::changeEvent(QEvent* event) {
+    QMenu::changeEvent(event);
+    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange) &&
+        !m_items.empty()) {
+        m_pictures.clear();
+        const auto items = std::move(m_items);
+        m_items.clear();
+        clear();
+        show(items, m_chosen);
     }
 }
 
-QAction* StatusMenu::add(const MenuItem& item) {
-    if (item.kind == MenuItem::Kind::separator) {
-        return addSeparator();
-    }
-    // Indented items (the steps under their check) are set in by spaces, as menus have no
-    // indentation of their own.
-    const QString indent = item.indent > 0 ? QString(item.indent * 4, QChar(u'\u2002')) : QString();
-    auto* action = addAction(indent + qt(item.title));
-    action->setEnabled(item.enabled);
+QAction* StatusMenu::make(const MenuItem& item, std::size_t index) {
+    auto* action = new QAction(this);
     switch (item.kind) {
+    case MenuItem::Kind::separator:
+        action->setSeparator(true);
+        break;
     case MenuItem::Kind::header:
         action->setFont(weighted(font(), QFont::Bold));
-        action->setEnabled(false);
         action->setProperty(roleProperty, headingRole);
         break;
     case MenuItem::Kind::text:
@@ -86,31 +117,53 @@ QAction* StatusMenu::add(const MenuItem& item) {
         }
         break;
     case MenuItem::Kind::command:
-    case MenuItem::Kind::separator:
         break;
     }
+    update(action, item);
+    connect(action, &QAction::triggered, this, [this, action, index] { picked(action, index); });
+    return action;
+}
+
+void StatusMenu::update(QAction* action, const MenuItem& item) {
+    if (item.kind == MenuItem::Kind::separator) {
+        return;
+    }
+    // Indented items (the steps under their check) are set in by spaces, as menus have no
+    // indentation of their own.
+    const QString indent = item.indent > 0 ? QString(item.indent * 4, QChar(u'\u2002')) : QString();
+    action->setText(indent + qt(item.title));
+    action->setEnabled(item.kind != MenuItem::Kind::header && item.enabled);
+    action->setCheckable(item.checked.has_value());
+    action->setChecked(item.checked.value_or(false));
+    action->setShortcut(item.key
+                            ? QKeySequence(Qt::CTRL | Qt::Key(QChar(*item.key).toUpper().unicode()))
+                            : QKeySequence());
+    action->setIcon(picture(item.image));
+    action->setIconVisibleInMenu(item.image != MenuItem::Image::none);
+}
+
+void StatusMenu::picked(QAction* action, std::size_t index) {
+    if (index >= m_items.size() || m_items[index].action == MenuItem::Action::none) {
+        return;
+    }
+    // A copy: what the logic does with it may show a new menu.
+    const MenuItem item = m_items[index];
+    // A switch shows what is stored, not what the click toggled: the logic may ask first,
+    // and the next menu shows the outcome.
     if (item.checked) {
-        action->setCheckable(true);
         action->setChecked(*item.checked);
     }
-    if (item.key) {
-        action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(QChar(*item.key).toUpper().unicode())));
+    if (m_chosen) {
+        m_chosen(item);
     }
-    action->setIcon(MenuItemImage::icon(item.image, palette()));
-    action->setIconVisibleInMenu(item.image != MenuItem::Image::none);
-    if (item.action != MenuItem::Action::none) {
-        connect(action, &QAction::triggered, this, [this, action, item] {
-            // A switch shows what is stored, not what the click toggled: the logic may ask
-            // first, and the next menu shows the outcome.
-            if (item.checked) {
-                action->setChecked(*item.checked);
-            }
-            if (m_chosen) {
-                m_chosen(item);
-            }
-        });
+}
+
+const QIcon& StatusMenu::picture(MenuItem::Image image) {
+    auto drawn = m_pictures.find(image);
+    if (drawn == m_pictures.end()) {
+        drawn = m_pictures.emplace(image, MenuItemImage::icon(image, palette())).first;
     }
-    return action;
+    return drawn->second;
 }
 
 } // namespace quellin

@@ -1,5 +1,7 @@
 #include "app/tray/TrayStatusItem.h"
 
+#include "app/tray/TrayHost.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
@@ -15,10 +17,12 @@ StatusItem::Rect rectOf(const QRect& rect) {
 } // namespace
 
 TrayStatusItem::TrayStatusItem()
-    : m_beat([this](const QIcon& icon) {
-          m_tray.setIcon(icon);
-          m_iconSet = !icon.isNull();
-      }) {
+    : m_beat(
+          [this](const QIcon& icon) {
+              m_tray.setIcon(icon);
+              m_iconSet = !icon.isNull();
+          },
+          IconBeat::steadySeconds, TrayHost::beatFrameStep()) {
     m_tray.setContextMenu(&m_menu);
     connect(&m_menu, &QMenu::aboutToShow, this, [this] {
         if (m_handlers.menuWillOpen) {

@@ -106,6 +106,18 @@ class AppIconImageTest : public QObject {
         }
     }
 
+    void theWindowIconIsTheImageAtEverySize() {
+        const QIcon icon = AppIconImage::icon();
+        auto sizes = icon.availableSizes();
+        QVERIFY(!sizes.isEmpty());
+        sizes << QSize(20, 20); // one nobody offered is drawn for itself, not scaled
+        for (const QSize& size : sizes) {
+            const QImage drawn = icon.pixmap(size, 1.0).toImage();
+            QCOMPARE(drawn.convertToFormat(QImage::Format_ARGB32),
+                     AppIconImage::image(size.width()).convertToFormat(QImage::Format_ARGB32));
+        }
+    }
+
     void theBackgroundIsTransparent() {
         const QImage icon = AppIconImage::image(64).convertToFormat(QImage::Format_ARGB32);
         for (const QPoint corner : {QPoint(0, 0), QPoint(63, 0), QPoint(0, 63), QPoint(63, 63)}) {
@@ -115,5 +127,5 @@ class AppIconImageTest : public QObject {
     }
 };
 
-QTEST_GUILESS_MAIN(AppIconImageTest)
+QTEST_MAIN(AppIconImageTest)
 #include "AppIconImageTest.moc"

@@ -36,17 +36,26 @@ class IconBeatTest : public QObject {
 
   private slots:
     void frameFollowsTheBeatGrid_data() {
+        QTest::addColumn<int>("step");
         QTest::addColumn<double>("seconds");
         QTest::addColumn<int>("frame");
         const double beat = 1000 * BackupPulse::period; // the start of some beat
-        QTest::newRow("start of a beat") << beat << 0;
-        QTest::newRow("inside the first frame") << beat + 0.06 << 0;
-        QTest::newRow("second frame") << beat + 0.07 << 1;
-        QTest::newRow("the smallest moment") << beat + BackupPulse::momentOfSmallest << 7;
-        QTest::newRow("last frame") << beat + 0.89 << 13;
-        QTest::newRow("before the clock's zero") << -0.42 << 7;
+        QTest::newRow("start of a beat") << 1 << beat << 0;
+        QTest::newRow("inside the first frame") << 1 << beat + 0.06 << 0;
+        QTest::newRow("second frame") << 1 << beat + 0.07 << 1;
+        QTest::newRow("the smallest moment") << 1 << beat + BackupPulse::momentOfSmallest << 7;
+        QTest::newRow("last frame") << 1 << beat + 0.89 << 13;
+        QTest::newRow("before the clock's zero") << 1 << -0.42 << 7;
+        // Every other frame: the even ones, each held for two frames' time.
+        QTest::newRow("step 2, start of a beat") << 2 << beat << 0;
+        QTest::newRow("step 2, second frame") << 2 << beat + 0.07 << 0;
+        QTest::newRow("step 2, third frame") << 2 << beat + 0.13 << 2;
+        QTest::newRow("step 2, the smallest moment")
+            << 2 << beat + BackupPulse::momentOfSmallest << 6;
+        QTest::newRow("step 2, last frame") << 2 << beat + 0.89 << 12;
     }
     void frameFollowsTheBeatGrid() {
+        QFETCH(int, step);
         QFETCH(double, seconds);
         QFETCH(int, frame);
         std::vector<Shown> shown;
@@ -55,7 +64,7 @@ class IconBeatTest : public QObject {
             [&](const QIcon& icon) {
                 shown.push_back({icon, beatPointer->scale()});
             },
-            [&] { return seconds; });
+            [&] { return seconds; }, step);
         beatPointer = &beat;
         beat.setLook({Level::warn, true});
         QCOMPARE(shown.size(), std::size_t(1));
@@ -107,31 +116,42 @@ class IconBeatTest : public QObject {
         QVERIFY(!shown.back().isMask());
     }
 
+    void switchesFramesInStepWithASteadyClock_data() {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("least");
+        QTest::newRow("every frame") << 1 << 10;
+        QTest::newRow("every other frame") << 2 << 5;
+    }
     void switchesFramesInStepWithASteadyClock() {
+        QFETCH(int, step);
+        QFETCH(int, least);
         struct Switch {
             double at;
             double scale;
         };
         std::vector<Switch> switches;
         IconBeat* beatPointer = nullptr;
-        IconBeat beat([&](const QIcon&) {
-            switches.push_back({IconBeat::steadySeconds(), beatPointer->scale()});
-        });
+        IconBeat beat(
+            [&](const QIcon&) {
+                switches.push_back({IconBeat::steadySeconds(), beatPointer->scale()});
+            },
+            IconBeat::steadySeconds, step);
         beatPointer = &beat;
         beat.setLook({Level::warn, true});
         switches.clear();
         beat.start();
-        QTRY_VERIFY_WITH_TIMEOUT(switches.size() >= 30, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(switches.size() >= std::size_t(30 / step), 20000);
         beat.stop();
         QCOMPARE(switches.back().scale, 1.0); // stopped: the still icon
         switches.pop_back();
 
         // Every switch shows the frame the grid has at that moment (or had a moment ago);
         // a busy machine may skip frames but never goes back, and over two beats nearly
-        // every frame was shown.
+        // every frame of the step was shown.
         const double length = BackupPulse::period / BackupPulse::frames;
         const auto frameAt = [&](double t) {
-            return int((t - BackupPulse::startOfBeatAt(t)) / length) % BackupPulse::frames;
+            const int due = int((t - BackupPulse::startOfBeatAt(t)) / length) % BackupPulse::frames;
+            return due - due % step;
         };
         std::set<int> seen;
         int previous = -1;
@@ -148,7 +168,9 @@ class IconBeatTest : public QObject {
             previous = frame;
             seen.insert(frame);
         }
-        QVERIFY2(seen.size() >= 10, qPrintable(QString::number(seen.size())));
+        QVERIFY2(seen.size() >= std::size_t(least), qPrintable(QString::number(seen.size())));
+        QVERIFY(
+            std::all_of(seen.begin(), seen.end(), [&](int frame) { return frame % step == 0; }));
     }
 
     void nothingRunsWhileStopped() {

@@ -1,0 +1,153 @@
+"""A desktop of the benchmarks' own: an Xvfb display, a private session bus that starts no
+services by itself, and a panel that takes tray icons over D-Bus (bench/StatusNotifierWatcher.cpp,
+`sni-watcher`). Programs started with `environment` see only these.
+
+    with PrivateDesktop(watcher="build/release/bench/sni-watcher", folder=tmp) as desktop:
+        subprocess.Popen([...], env=desktop.environment)
+        desktop.events()   # the watcher's lines so far
+"""
+
+import os
+import subprocess
+import threading
+import time
+
+# A session bus that allows everything and activates nothing: a program that asks for a
+# service nobody runs (accessibility, notifications) gets its answer at once.
+BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=%s</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
+def read_line_from(fd):
+    with os.fdopen(fd) as stream:
+        return stream.readline().strip()
+
+
+class Event:
+    """One line of the watcher: kind, monotonic seconds, the rest split once more."""
+
+    def __init__(self, line):
+        parts = line.split(" ", 3)
+        self.kind = parts[0]
+        self.time = float(parts[1])
+        self.service = parts[2] if len(parts) > 2 else ""
+        self.rest = parts[3] if len(parts) > 3 else ""
+
+    def pid(self):
+        return int(self.rest) if self.kind == "registered" else None
+
+
+class PrivateDesktop:
+    def __init__(self, watcher, folder, quiet_icons=False, display=True, size="1280x900x24"):
+        self.watcher_program = watcher
+        self.folder = folder
+        self.quiet_icons = quiet_icons
+        self.with_display = display
+        self.size = size
+        self.started = []
+        self.environment = None
+        self.lines = []
+        self.arrived = threading.Condition()
+        self.xvfb = self.bus = self.watcher = None
+
+    def __enter__(self):
+        os.makedirs(self.folder, exist_ok=True)
+        environment = {key: value for key, value in os.environ.items()
+                       if key not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
+                                      "DBUS_SESSION_BUS_ADDRESS", "XDG_CURRENT_DESKTOP",
+                                      "DESKTOP_SESSION", "XDG_SESSION_TYPE", "SESSION_MANAGER")}
+        try:
+            if self.with_display:
+                read_end, write_end = os.pipe()
+                self.xvfb = subprocess.Popen(
+                    ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.size,
+                     "-nolisten", "tcp"],
+                    pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                os.close(write_end)
+                self.started.append(self.xvfb)
+                number = read_line_from(read_end)
+                if not number:
+                    raise RuntimeError("Xvfb did not start")
+                environment["DISPLAY"] = ":" + number
+
+            config = os.path.join(self.folder, "bus.conf")
+            with open(config, "w") as file:
+                file.write(BUS_CONFIG % self.folder)
+            read_end, write_end = os.pipe()
+            self.bus = subprocess.Popen(
+                ["dbus-daemon", "--config-file=" + config, "--nofork",
+                 "--print-address=%d" % write_end],
+                pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            os.close(write_end)
+            self.started.append(self.bus)
+            address = read_line_from(read_end)
+            if not address:
+                raise RuntimeError("dbus-daemon did not start")
+            environment["DBUS_SESSION_BUS_ADDRESS"] = address
+            self.environment = environment
+
+            command = [self.watcher_program] + (["--quiet-icons"] if self.quiet_icons else [])
+            self.watcher = subprocess.Popen(command, env=environment, stdout=subprocess.PIPE,
+                                            stderr=subprocess.DEVNULL, text=True)
+            self.started.append(self.watcher)
+            threading.Thread(target=self._listen, daemon=True).start()
+            self.wait_for(lambda event: event.kind == "ready", 10)
+            return self
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+
+    def __exit__(self, *exception):
+        for process in reversed(self.started):
+            process.terminate()
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+        self.started = []
+
+    def _listen(self):
+        # Blocks in the read, so waiting costs the measured programs no CPU.
+        for line in self.watcher.stdout:
+            if line.strip():
+                with self.arrived:
+                    self.lines.append(Event(line.rstrip("\n")))
+                    self.arrived.notify_all()
+
+    def events(self):
+        """Every line the watcher has written so far."""
+        with self.arrived:
+            return list(self.lines)
+
+    def wait_for(self, found, seconds, start=0):
+        """The first event from index `start` on for which `found` is true, waiting up to
+        `seconds` for it."""
+        deadline = time.monotonic() + seconds
+        with self.arrived:
+            seen = start
+            while True:
+                for event in self.lines[seen:]:
+                    if found(event):
+                        return event
+                seen = max(seen, len(self.lines))
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    raise TimeoutError("the panel saw nothing of the kind within %g s" % seconds)
+                self.arrived.wait(left)
+
+    def mark(self):
+        """The index of the next event, for wait_for's `start`."""
+        with self.arrived:
+            return len(self.lines)
