@@ -144,8 +144,11 @@ def processes(build, base, rounds):
                           capture_output=True, text=True).stdout
     if not menu.strip():
         raise SystemExit("doravik-check --print-menu printed nothing")
-    libraries = subprocess.run(["ldd", ours], check=True, capture_output=True, text=True).stdout
-    links_qt = any("libQt" in line for line in libraries.splitlines())
+    # A platform that does not exist: creating a QGuiApplication would end the process.
+    without_gui = subprocess.run([ours, "--print-menu"],
+                                 env=dict(check_environment, QT_QPA_PLATFORM="no-such-platform"),
+                                 capture_output=True, text=True)
+    no_gui = without_gui.returncode == 0 and without_gui.stdout == menu
 
     samples = {name: [] for name in programs}
     for round_number in range(rounds + 3):
@@ -153,7 +156,7 @@ def processes(build, base, rounds):
             wall, peak = run_once(launcher, command, env)
             if round_number >= 3:
                 samples[name].append((wall, peak))
-    return samples, links_qt
+    return samples, no_gui
 
 
 def ms(seconds):
@@ -183,7 +186,7 @@ def check_table(rows):
           % (KEEP_MEMORY, TARGET))
 
 
-def process_table(samples, links_qt):
+def process_table(samples, no_gui):
     print("| program | wall ms, median [quartiles] | peak memory MB, median (max) | runs |")
     print("|---|---:|---:|---:|")
     for name, runs in samples.items():
@@ -197,9 +200,10 @@ def process_table(samples, links_qt):
     print("Whole processes in turns, each started by a small static launcher (bench/MeasuredRun.cpp) "
           "that times it and reads its peak resident set; output to /dev/null, no DISPLAY or "
           "WAYLAND_DISPLAY. --print-menu makes the first check of a process (empty caches). "
-          "doravik-check %s." % (
-              "links Qt" if links_qt else "links no Qt library at all (ldd), so no text flag can "
-              "create a QApplication or need a display"))
+          "--print-menu %s." % (
+              "printed the same menu with QT_QPA_PLATFORM naming no platform, so it creates no "
+              "QApplication and needs no display" if no_gui else
+              "failed with QT_QPA_PLATFORM naming no platform: it creates a QApplication"))
 
 
 def main():
@@ -247,7 +251,7 @@ def main():
                      measure(program, folder, growth_pairs, 2, "steady")["steady"]))
 
     log("timing the processes (%d rounds)" % arguments.rounds)
-    samples, links_qt = processes(build, base, arguments.rounds)
+    samples, no_gui = processes(build, base, arguments.rounds)
 
     print("### One check against the tools it runs")
     print()
@@ -255,11 +259,11 @@ def main():
     print()
     print("### The command-line process")
     print()
-    process_table(samples, links_qt)
+    process_table(samples, no_gui)
 
     if arguments.summary:
         with open(arguments.summary, "w") as file:
-            json.dump({"checks": dict(rows), "target": TARGET, "linksQt": links_qt,
+            json.dump({"checks": dict(rows), "target": TARGET, "textFlagsNeedNoGui": no_gui,
                        "processes": {name: {"wallMs": statistics.median(w for w, _ in runs) * 1000,
                                             "peakKiB": statistics.median(p for _, p in runs)}
                                      for name, runs in samples.items()}}, file, indent=1)

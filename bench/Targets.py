@@ -48,8 +48,9 @@ def check_rows(check):
                                                  figures["baseline"]["wallMs"]),
             figures["ratio"] <= target)
     row("text flags create no QApplication and need no display",
-        "doravik-check links Qt" if check["linksQt"] else "doravik-check links no Qt library; ran without a display",
-        not check["linksQt"])
+        "--print-menu ran without a display and with no usable Qt platform"
+        if check["textFlagsNeedNoGui"] else "--print-menu needed a Qt platform",
+        check["textFlagsNeedNoGui"])
 
 
 def main():
