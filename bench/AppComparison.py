@@ -16,6 +16,8 @@ static program that answers at once; see CheckComparison.py).
 - rest: both running side by side for two minutes; CPU time (/proc/PID/task/*/schedstat) and
   context switches (/proc/PID/task/*/status, voluntary and not) of every thread over spans
   that hold no check of the application, and over spans that hold one.
+- parts: bench/AppParts.cpp, the status menu's items built and shown, and the guide's column
+  built, for the largest sample, in both languages.
 - day, pairs, guide, first show: bench/AppDay.cpp (the application's logic on its real Qt
   ports with a stepped clock): memory over a simulated day of checks; each check in the
   application against the command-line check; refreshes of an open guide window with
@@ -126,6 +128,7 @@ class Programs:
         self.app = os.path.join(build, "app", "doravik-check")
         self.bare = os.path.join(build, "bench", "bare-tray")
         self.day = os.path.join(build, "bench", "app-day")
+        self.parts = os.path.join(build, "bench", "app-parts")
         self.launcher = os.path.join(build, "bench", "measured-run")
         self.watcher = os.path.join(build, "bench", "sni-watcher")
         self.work = work
@@ -262,6 +265,13 @@ def app_day(programs, desktop, arguments):
     return json.loads(result.stdout.strip().splitlines()[-1])
 
 
+def app_parts(programs, desktop, rounds):
+    result = subprocess.run([programs.parts, "--rounds", str(rounds)],
+                            env=programs.environment(desktop), capture_output=True, text=True,
+                            check=True)
+    return json.loads(result.stdout)
+
+
 def first_shows(programs, desktop, rounds):
     kinds = [["--first-show", "largest", "--lang", "en"], ["--first-show", "largest", "--lang", "ja"],
              ["--first-show", "empty"]]
@@ -386,6 +396,30 @@ def print_pairs(pairs):
           "simulated minute with caches of its own that have seen the same minutes." % pairs["pairs"])
 
 
+def micro(figures):
+    """Milliseconds as microseconds: median [quartiles]."""
+    low, high = figures["quartiles"]
+    return "%.1f [%.1f–%.1f]" % (figures["median"] * 1000, low * 1000, high * 1000)
+
+
+def print_parts(parts):
+    print("| | en | ja |")
+    print("|---|---:|---:|")
+    rows = (("menu items built from the report (MenuBuilder), µs", "menuBuildMs"),
+            ("status menu filled from empty, µs", "menuFillMs"),
+            ("status menu shown again, the time changed, µs", "menuOneLineMs"),
+            ("status menu shown again, nothing changed, µs", "menuSameMs"),
+            ("guide column built for the largest guide, not shown, µs", "columnBuildMs"))
+    for label, key in rows:
+        print("| %s | %s | %s |" % (label, micro(parts["en"][key]), micro(parts["ja"][key])))
+    print()
+    print("Medians of %d rounds in one process (app-parts) on the desktop's display: the sample "
+          "with the most menu items (%d in English, %d in Japanese; the time changes %d of them) "
+          "and the sample with the longest guide." % (
+              parts["rounds"], parts["en"]["menuItems"], parts["ja"]["menuItems"],
+              parts["en"]["menuItemsChangedByTheTime"]))
+
+
 def print_guide(guide, shows):
     unchanged = guide["unchanged"]
     changed = guide["afterOneChange"]
@@ -416,7 +450,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", required=True, help="the release build folder")
     parser.add_argument("--quick", action="store_true", help="fewer rounds, a shorter day")
-    parser.add_argument("--only", default="start,rest,day,pairs,guide,show",
+    parser.add_argument("--only", default="start,rest,day,pairs,parts,guide,show",
                         help="which parts to run, separated by commas")
     parser.add_argument("--summary", help="also write the figures to this JSON file")
     arguments = parser.parse_args()
@@ -441,6 +475,9 @@ def main():
             if "pairs" in parts:
                 log("each check in the application against the command-line check")
                 summary["pairs"] = app_day(programs, desktop, ["--pairs", "60" if quick else "300"])
+            if "parts" in parts:
+                log("the status menu and the guide's column alone")
+                summary["parts"] = app_parts(programs, desktop, 20 if quick else 100)
             if "guide" in parts:
                 log("the guide window: refreshes with nothing changed")
                 summary["guide"] = app_day(programs, desktop, ["--guide", "20" if quick else "40"])
@@ -469,6 +506,11 @@ def main():
         print("### One check inside the application")
         print()
         print_pairs(summary["pairs"])
+        print()
+    if "parts" in summary:
+        print("### The status menu and the guide's column alone")
+        print()
+        print_parts(summary["parts"])
         print()
     if "guide" in summary and "shows" in summary:
         print("### The guide window")

@@ -27,6 +27,7 @@
 #include "app/guide/GuideWindowPresenter.h"
 #include "app/shell/AppController.h"
 #include "bench/Measurement.h"
+#include "bench/Statistics.h"
 #include "bench/SteppedClock.h"
 #include "core/entry/CommandOutput.h"
 #include "core/entry/LiveCheck.h"
@@ -48,31 +49,10 @@
 #include <vector>
 
 using namespace quellin;
+using bench::spread;
 using nlohmann::json;
 
 namespace {
-
-double median(std::vector<double> values) {
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    const auto middle = values.size() / 2;
-    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-double quantile(std::vector<double> values, double share) {
-    std::sort(values.begin(), values.end());
-    const auto rank =
-        static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
-    return values[rank];
-}
-
-json spread(const std::vector<double>& values) {
-    return {{"median", median(values)},
-            {"quartiles", {quantile(values, 0.25), quantile(values, 0.75)}},
-            {"count", values.size()}};
-}
 
 double seconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())

@@ -16,6 +16,7 @@
 //       one JSON object a line per kind
 
 #include "bench/Measurement.h"
+#include "bench/Statistics.h"
 #include "core/base/Product.h"
 #include "core/collect/CollectorCaches.h"
 #include "core/entry/Snapshot.h"
@@ -44,6 +45,8 @@
 extern char** environ;
 
 using namespace quellin;
+using bench::median;
+using bench::quantile;
 using quellin::bench::Sample;
 using quellin::testing::RecordingSystem;
 using quellin::testing::ToolRun;
@@ -67,20 +70,6 @@ bool sameRuns(const std::vector<ToolRun>& a, const std::vector<ToolRun>& b) {
                                  x.includeStandardError == y.includeStandardError &&
                                  x.environment == y.environment;
                       });
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const auto middle = values.size() / 2;
-    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-// The value below which `share` of the values lie (nearest rank).
-double quantile(std::vector<double> values, double share) {
-    std::sort(values.begin(), values.end());
-    const auto rank =
-        static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
-    return values[rank];
 }
 
 // The baseline program, started once and kept: it is given every kind's tool runs at the
