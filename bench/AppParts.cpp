@@ -118,7 +118,8 @@ int main(int argc, char** argv) {
     // Once unmeasured in each language: fonts, styles and pictures are loaded on first use.
     measure(Lang::en, 1);
     measure(Lang::ja, 1);
-    std::cout << json{{"rounds", count}, {"en", measure(Lang::en, count)},
+    std::cout << json{{"rounds", count},
+                      {"en", measure(Lang::en, count)},
                       {"ja", measure(Lang::ja, count)}}
                      .dump()
               << std::endl;
