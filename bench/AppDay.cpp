@@ -125,10 +125,15 @@ int day(int checks, int sampleEvery) {
     running.app.launch();
     running.waitApplied();
     spin(200);
-    json samples = json::array();
-    samples.push_back({{"checks", 1}, {"memory", memory()}});
+    // The benchmark's own records are made room for before the first sample, so what grows
+    // between samples is the application's.
     std::vector<double> wall;
     std::vector<double> cpu;
+    wall.reserve(static_cast<std::size_t>(checks));
+    cpu.reserve(static_cast<std::size_t>(checks));
+    json samples = json::array();
+    samples.get_ref<json::array_t&>().reserve(static_cast<std::size_t>(checks / sampleEvery + 2));
+    samples.push_back({{"checks", 1}, {"memory", memory()}});
     for (int check = 2; check <= checks; ++check) {
         const auto sample = minute(running);
         wall.push_back(sample.wall * 1000);

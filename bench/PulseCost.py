@@ -14,7 +14,9 @@ panel does; the panel and the bus are the hosts.
 """
 
 import argparse
+import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -46,6 +48,7 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--seconds", default="30")
     parser.add_argument("--watcher", help="sni-watcher: the icon over D-Bus to a panel")
+    parser.add_argument("--summary", help="with --watcher: the figures as JSON in this file")
     options = parser.parse_args()
     if options.watcher:
         return over_the_bus(options)
@@ -87,16 +90,32 @@ def over_the_bus(options):
             hosts = [desktop.watcher.pid, desktop.bus.pid, desktop.xvfb.pid]
             print("StatusNotifierItem on a private bus; host columns: panel, bus, Xvfb")
             # Every frame, as the beat is drawn, then as the application sends it here.
-            for step in (["--frame-step", "1"], []):
+            figures = {}
+            for name, step in (("everyFrame", ["--frame-step", "1"]), ("asSent", [])):
                 command = [options.program, "--seconds", options.seconds] + step
                 for pid in hosts:
                     command += ["--host", str(pid)]
-                sys.stdout.flush()
-                failed = subprocess.call(command, env=desktop.environment,
-                                         stderr=subprocess.DEVNULL)
-                if failed:
-                    return failed
+                result = subprocess.run(command, env=desktop.environment, text=True,
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+                print(result.stdout, end="", flush=True)
+                if result.returncode:
+                    return result.returncode
+                figures[name] = spans(result.stdout)
+            if options.summary:
+                with open(options.summary, "w") as file:
+                    json.dump(figures, file, indent=1)
             return 0
+
+
+def spans(printed):
+    """pulse-cost's two spans: the program's and the hosts' CPU ms per minute."""
+    figures = {}
+    for line in printed.splitlines():
+        for name, start in (("still", "still"), ("beating", "beating")):
+            if line.startswith(start):
+                numbers = [float(n) for n in re.findall(r"(\d+(?:\.\d+)?) ms", line)]
+                figures[name] = {"ownMs": numbers[0], "hostsMs": numbers[1:]}
+    return figures
 
 
 if __name__ == "__main__":

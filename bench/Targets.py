@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Prints the performance targets with what this run measured, as one Markdown table, from
-the summaries StatusComparison.py and CheckComparison.py wrote.
+the summaries StatusComparison.py, CheckComparison.py and, when given, AppComparison.py and
+PulseCost.py (over D-Bus) wrote.
 
-    bench/Targets.py --status status.json --check check.json
+    bench/Targets.py --status status.json --check check.json [--app app.json --pulse pulse.json]
 """
 
 import argparse
 import json
+import statistics
 
 
 def row(target, measured, holds):
@@ -53,10 +55,61 @@ def check_rows(check):
         check["textFlagsNeedNoGui"])
 
 
+def app_rows(app, pulse):
+    targets = app["targets"]
+    start = app.get("start")
+    if start:
+        for key, label, target in (
+                ("registeredRatio", "application registered with the panel within %.2f× of the bare tray program", targets["registered"]),
+                ("appliedRatio", "first check applied within %.2f× of bare registered + one command-line check", targets["applied"]),
+                ("pssRatio", "memory (PSS) after the first check within %.2f× of the bare tray program", targets["pss"])):
+            value = statistics.median(start[key])
+            row(label % target, "%.2f× (median of %d rounds)" % (value, start["rounds"]), value <= target)
+    day = app.get("day")
+    if day:
+        samples = day["samples"]
+        # Growth is judged from the first hour on, once caches and the toolkit have settled.
+        settled = [s for s in samples if s["checks"] >= 60] or samples
+        growth = settled[-1]["memory"]["Pss"] - settled[0]["memory"]["Pss"]
+        heap = settled[-1]["memory"]["heapInUseKiB"] - settled[0]["memory"]["heapInUseKiB"]
+        row("no memory growth over a simulated day of %d checks" % day["checks"],
+            "PSS %+d KiB, heap in use %+.0f KiB from check %d to %d" % (
+                growth, heap, settled[0]["checks"], settled[-1]["checks"]),
+            growth <= 256 and heap <= 256)
+    rest = app.get("rest")
+    if rest:
+        app_switches = statistics.median(r["between"]["app"]["switches"] for r in rest)
+        bare_switches = statistics.median(r["between"]["bare"]["switches"] for r in rest)
+        row("between checks, no more wakeups than the bare tray program",
+            "%.1f against %.1f context switches a minute" % (app_switches, bare_switches),
+            app_switches <= bare_switches + 1)
+    pairs = app.get("pairs")
+    if pairs:
+        value = pairs["ratio"]["median"]
+        row("one check in the application within %.2f× of the command-line check" % targets["check"],
+            "%.3f× (median of %d pairs)" % (value, pairs["pairs"]), value <= targets["check"])
+    guide = app.get("guide")
+    if guide:
+        unchanged = guide["unchanged"]
+        row("guide refreshes with nothing changed neither rebuild nor repaint the column",
+            "%d paint events, %d widgets created in %d refreshes" % (
+                unchanged["paints"], unchanged["widgetsCreated"], guide["refreshes"]),
+            unchanged["paints"] == 0 and unchanged["widgetsCreated"] == 0)
+    if pulse:
+        sent = pulse["asSent"]
+        every = pulse["everyFrame"]
+        row("the beat over D-Bus costs the application at most 1 % of one core (600 ms a minute)",
+            "%.0f ms a minute (every frame: %.0f); still: %.1f ms" % (
+                sent["beating"]["ownMs"], every["beating"]["ownMs"], sent["still"]["ownMs"]),
+            sent["beating"]["ownMs"] <= 600)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--status", required=True, help="written by StatusComparison.py --summary")
     parser.add_argument("--check", required=True, help="written by CheckComparison.py --summary")
+    parser.add_argument("--app", help="written by AppComparison.py --summary")
+    parser.add_argument("--pulse", help="written by PulseCost.py --watcher --summary")
     arguments = parser.parse_args()
     with open(arguments.status) as file:
         status = json.load(file)
@@ -66,6 +119,14 @@ def main():
     print("|---|---|---|")
     status_rows(status)
     check_rows(check)
+    if arguments.app:
+        with open(arguments.app) as file:
+            app = json.load(file)
+        pulse = None
+        if arguments.pulse:
+            with open(arguments.pulse) as file:
+                pulse = json.load(file)
+        app_rows(app, pulse)
 
 
 if __name__ == "__main__":
