@@ -1,5 +1,7 @@
 #include "app/platform/LocalSocketInstance.h"
 
+#include "core/base/Descriptor.h"
+
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -42,24 +44,6 @@ class FileLock {
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
     bool held() const { return m_fd >= 0; }
-
-  private:
-    int m_fd;
-};
-
-// A socket descriptor closed when it goes out of scope, unless released.
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-    int release() { return std::exchange(m_fd, -1); }
 
   private:
     int m_fd;
@@ -119,7 +103,6 @@ bool writeAll(int fd, const QByteArray& bytes) {
 } // namespace
 
 struct LocalSocketInstance::Connection {
-    int fd;
     QSocketNotifier* notifier;
     QByteArray message;
 };
@@ -201,7 +184,7 @@ void LocalSocketInstance::accept() {
             return; // EAGAIN: none left; anything else: this connection is lost, not the instance
         }
         auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-        m_connections.emplace(fd, std::make_unique<Connection>(Connection{fd, notifier, {}}));
+        m_connections.emplace(fd, std::make_unique<Connection>(Connection{notifier, {}}));
         connect(notifier, &QSocketNotifier::activated, this, [this, fd] { read(fd); });
     }
 }
