@@ -105,6 +105,7 @@ CardSectionView::CardSectionView(GuideModel& model, const UnlockGuide& guide, co
         column->addLayout(GuideWidgets::markedRow(
             GuideWidgets::lineSymbol(GuideSymbols::Symbol::warning, Tone::orange, look,
                                      TextStyle::callout, "card.warning.symbol"),
+            GuideWidgets::latinBaseline(look, TextStyle::callout),
             GuideWidgets::label(addressWarning(guide, lang), look, TextStyle::callout, Tone::orange,
                                 "card.warning"),
             4));
