@@ -73,6 +73,9 @@ QWidget* cardText(const std::string& card, const GuideLook& look, Lang lang) {
     frame->setObjectName("card.frame");
     auto* text = GuideWidgets::selectable(GuideWidgets::label(
         std::string(), look, TextStyle::monospaced, Tone::primary, "card.text"));
+    if (lang == Lang::ja) {
+        text->setFont(GuideWidgets::withJapaneseColumns(text->font()));
+    }
     text->setTextFormat(Qt::RichText);
     text->setText(hangingLines(card, text->font()));
     text->setAccessibleName(QString::fromStdString(Text::cardTitle(lang)));

@@ -3,6 +3,7 @@
 #include "app/guide/GuideModel.h"
 #include "app/guide/SymbolIcon.h"
 
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -74,6 +75,24 @@ QLabel* label(const std::string& text, const GuideLook& look, TextStyle style, T
     return label(QString::fromStdString(text), look, style, tone, name);
 }
 
+QFont withJapaneseColumns(QFont font) {
+    static const QString family = [] {
+        for (const QString& candidate : QFontDatabase::families(QFontDatabase::Japanese)) {
+            const QFontMetricsF metrics{QFont(candidate)};
+            const qreal column = metrics.horizontalAdvance(u'M');
+            if (column > 0 && metrics.horizontalAdvance(u'i') == column &&
+                metrics.horizontalAdvance(QChar(0x3042)) == 2 * column) {
+                return candidate;
+            }
+        }
+        return QString();
+    }();
+    if (!family.isEmpty()) {
+        font.setFamilies({family, font.family()});
+    }
+    return font;
+}
+
 QLabel* selectable(QLabel* label) {
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     label->setCursor(Qt::IBeamCursor);
@@ -108,7 +127,7 @@ QWidget* spacedAbove(QWidget* widget, int top, Qt::Alignment alignment) {
     return holder;
 }
 
-int firstBaseline(const QLabel* label) {
+qreal firstBaseline(const QLabel* label) {
     // The first line alone decides; laid out without a width it holds every font the
     // beginning of the text needs.
     QTextLayout layout(label->text().section(u'\n', 0, 0), label->font());
@@ -119,16 +138,16 @@ int firstBaseline(const QLabel* label) {
     }
     layout.endLayout();
     const qreal ascent = line.isValid() ? line.ascent() : QFontMetricsF(label->font()).ascent();
-    return label->contentsMargins().top() + static_cast<int>(std::ceil(ascent));
+    return label->contentsMargins().top() + ascent;
 }
 
-int latinBaseline(const GuideLook& look, TextStyle style) {
-    return QFontMetrics(look.font(style)).ascent();
+qreal latinBaseline(const GuideLook& look, TextStyle style) {
+    return QFontMetricsF(look.font(style)).ascent();
 }
 
-QHBoxLayout* markedRow(QWidget* mark, int markBaseline, QLabel* text, int spacing) {
-    const int textBaseline = firstBaseline(text);
-    const int shift = textBaseline - markBaseline;
+QHBoxLayout* markedRow(QWidget* mark, qreal markBaseline, QLabel* text, int spacing) {
+    // Both are drawn at whole pixels; the difference, rounded, is what they are apart.
+    const int shift = qRound(firstBaseline(text) - markBaseline);
     auto* markColumn = new QVBoxLayout;
     markColumn->setContentsMargins(0, std::max(0, shift), 0, 0);
     markColumn->setSpacing(0);
@@ -153,7 +172,7 @@ QHBoxLayout* markedRow(QLabel* mark, QLabel* text, int spacing) {
 }
 
 void alignFirstBaselines(QLabel* a, QLabel* b) {
-    const int shift = firstBaseline(b) - firstBaseline(a);
+    const int shift = qRound(firstBaseline(b) - firstBaseline(a));
     QLabel* higher = shift > 0 ? a : b;
     const QMargins margins = higher->contentsMargins();
     higher->setContentsMargins(margins.left(), margins.top() + std::abs(shift), margins.right(),

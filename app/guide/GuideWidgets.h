@@ -3,6 +3,7 @@
 #include "app/drawing/GuideSymbols.h"
 #include "app/guide/GuideLook.h"
 
+#include <QFont>
 #include <QIcon>
 #include <QString>
 #include <string>
@@ -32,6 +33,11 @@ QLabel* label(const QString& text, const GuideLook& look, TextStyle style, Tone 
               const QString& name);
 QLabel* label(const std::string& text, const GuideLook& look, TextStyle style, Tone tone,
               const QString& name);
+/// The monospaced `font` for Japanese text: a family that holds Japanese and sets it on the
+/// same grid as its Latin letters (two columns a character) comes first, so indents made of
+/// spaces line up with the Japanese text beneath them. Without one, `font` as it is.
+QFont withJapaneseColumns(QFont font);
+
 /// Lets the owner select the label's text with the mouse and the keyboard.
 QLabel* selectable(QLabel* label);
 
@@ -43,14 +49,14 @@ QWidget* spacedAbove(QWidget* widget, int top, Qt::Alignment alignment = {});
 /// How far below the top of `label` its first line's baseline lies, as the text is laid
 /// out: the fonts that really draw the line count (a Japanese line is set in a fallback
 /// font that reaches higher than the desktop's Latin font), and so do its margins.
-int firstBaseline(const QLabel* label);
+qreal firstBaseline(const QLabel* label);
 /// The baseline of a line of `style` in the desktop's own font, from the top of the line.
-int latinBaseline(const GuideLook& look, TextStyle style);
+qreal latinBaseline(const GuideLook& look, TextStyle style);
 
 /// A row of a mark (a number, a bullet, a symbol, a capsule) whose baseline lies
 /// `markBaseline` below its top, and a wrapping text, with the two baselines on one line:
 /// whichever lies lower sets it, and the other moves down.
-QHBoxLayout* markedRow(QWidget* mark, int markBaseline, QLabel* text, int spacing);
+QHBoxLayout* markedRow(QWidget* mark, qreal markBaseline, QLabel* text, int spacing);
 /// A row of a label used as a mark (a bullet) and a wrapping text, baselines aligned.
 QHBoxLayout* markedRow(QLabel* mark, QLabel* text, int spacing);
 /// Puts the first baselines of two labels side by side on one line: the label whose

@@ -112,8 +112,8 @@ ToggleView::ToggleView(Kind kind, const QString& label, bool on, bool enabled,
 
     // The control sits on the label's first line as a glyph of the desktop's font would,
     // centred between that font's ascent and descent, on the baseline the line really has.
-    const QFontMetrics metrics(m_label->font());
-    const int controlBaseline =
+    const QFontMetricsF metrics(m_label->font());
+    const qreal controlBaseline =
         (m_control->sizeHint().height() + metrics.ascent() - metrics.descent()) / 2;
     setLayout(GuideWidgets::markedRow(m_control, controlBaseline, m_label,
                                       kind == Kind::smallSwitch ? 8 : 6));
