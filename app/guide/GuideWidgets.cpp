@@ -57,7 +57,12 @@ QString withoutShortTails(const QString& text) {
 
 QLabel* label(const QString& text, const GuideLook& look, TextStyle style, Tone tone,
               const QString& name) {
-    auto* label = new QLabel(withoutShortTails(text));
+    const QString shown = withoutShortTails(text);
+    auto* label = new QLabel(shown);
+    if (shown != text) {
+        // Read out as written, without the joiners.
+        label->setAccessibleName(text);
+    }
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
