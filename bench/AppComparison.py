@@ -80,15 +80,18 @@ def rollup(pid):
 
 
 def pss_by_object(pid):
-    """PSS in KiB by what is mapped: a file's name, [heap], [stack], or "anonymous"."""
+    """PSS in KiB by what is mapped: a file's name ("(the executable)" for the program's
+    own), [heap], [stack], or "anonymous"."""
     objects = {}
     name = None
+    executable = os.readlink("/proc/%d/exe" % pid)
     with open("/proc/%d/smaps" % pid) as file:
         for line in file:
             fields = line.split()
             if "-" in fields[0] and len(fields) >= 5 and not fields[0].endswith(":"):
                 path = fields[5] if len(fields) >= 6 else ""
-                name = os.path.basename(path) if path.startswith("/") else (path or "anonymous")
+                name = ("(the executable)" if path == executable else os.path.basename(path)
+                        if path.startswith("/") else (path or "anonymous"))
             elif fields[0] == "Pss:":
                 objects[name] = objects.get(name, 0) + int(fields[1])
     return objects
