@@ -54,6 +54,10 @@ struct TextJobRunner {
                                            context.lang);
         return 0;
     }
+    int operator()(const PrintGuide&) const {
+        context.out << CommandOutput::guide(check(), context.lang);
+        return 0;
+    }
     int operator()(const PrintPlace&) const {
         context.out << rawValue(InstallPlaces::ofExecutable(context.executablePath)) << "\n";
         return 0;
@@ -125,7 +129,7 @@ int runTextJob(const TextJob& job, const JobContext& context) {
     const bool checksTheMac =
         std::holds_alternative<PrintMenu>(job) || std::holds_alternative<PrintSafeRestart>(job) ||
         std::holds_alternative<PrintKeyDeposit>(job) || std::holds_alternative<PrintUpdates>(job) ||
-        std::holds_alternative<PrintJson>(job);
+        std::holds_alternative<PrintJson>(job) || std::holds_alternative<PrintGuide>(job);
     if (checksTheMac) {
         if (const auto refused = refuseUnreadableRoot(context)) {
             return *refused;

@@ -38,7 +38,7 @@ using TextJob =
     std::variant<CommandLine::PrintMenu, CommandLine::PrintSafeRestart,
                  CommandLine::PrintKeyDeposit, CommandLine::PrintUpdates, CommandLine::PrintJson,
                  CommandLine::PrintPlace, CommandLine::LoginItem, CommandLine::Help,
-                 CommandLine::Version, CommandLine::UsageError>;
+                 CommandLine::Version, CommandLine::UsageError, CommandLine::PrintGuide>;
 
 /// `job` as the kind it is. Every job is of exactly one kind; a new job that is given
 /// neither does not compile.

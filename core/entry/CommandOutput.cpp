@@ -1,6 +1,7 @@
 #include "core/entry/CommandOutput.h"
 
 #include "core/base/Product.h"
+#include "core/guide/Guide.h"
 #include "core/model/MenuModel.h"
 #include "core/restart/KeyDeposit.h"
 
@@ -47,6 +48,10 @@ std::string keyDeposit(const Snapshot& snapshot, Lang lang) {
     return offer(availability, KeyDeposit::headline(availability, lang),
                  KeyDeposit::explanation(availability, snapshot.userName, lang),
                  KeyDeposit::script(lang));
+}
+
+std::string guide(const Snapshot& snapshot, Lang lang) {
+    return Guide::renderAsShown(snapshot.guide, lang) + "\n";
 }
 
 std::string updates(const Snapshot& snapshot) {

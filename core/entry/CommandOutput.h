@@ -25,6 +25,10 @@ std::string keyDeposit(const Snapshot& snapshot, Lang lang);
 /// when the list was unavailable.
 std::string updates(const Snapshot& snapshot);
 
+/// The unlock guide as the guide window shows it (`Guide::renderAsShown`), ending with a
+/// line break.
+std::string guide(const Snapshot& snapshot, Lang lang);
+
 /// The report as pretty-printed UTF-8 JSON for scripts: one object with "product",
 /// "version", "lang", "checkedAt", the accepted warnings, the "overall" level and the
 /// "verdict" sentence as the menu states them (accepted warnings not counted), and
