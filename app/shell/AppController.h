@@ -48,9 +48,8 @@ struct AppPorts {
     Preferences& preferences;
     /// The owner's short time format, for "Last checked".
     std::function<std::string(Time)> shortTime;
-    /// The running system's version, for the verified-on line.
-    int osMajor = 0;
-    int osMinor = 0;
+    /// The running system's version (and name, on Linux), for the version line.
+    OSVersion os;
     /// Standard output (the QUELLIN_DEBUG lines) and standard error.
     std::ostream& out;
     std::ostream& err;

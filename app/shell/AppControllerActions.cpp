@@ -22,8 +22,7 @@ void AppController::rebuildMenu() {
     inputs.restartTailscale = m_ports.preferences.restartTailscale();
     inputs.lastRecovery = m_ports.preferences.lastTailscaleRecovery();
     inputs.launchAtLogin = m_ports.loginItems.status() == LoginItems::Status::enabled;
-    inputs.osMajor = m_ports.osMajor;
-    inputs.osMinor = m_ports.osMinor;
+    inputs.os = m_ports.os;
     if (m_report) {
         inputs.lastCheckedTime = m_ports.shortTime(m_report->checkedAt);
     }

@@ -29,10 +29,10 @@ std::string offer(SafeRestart::Availability availability, const std::string& hea
 
 } // namespace
 
-std::string menu(const Snapshot& snapshot, const CheckIDSet& accepted, int osMajor, int osMinor,
+std::string menu(const Snapshot& snapshot, const CheckIDSet& accepted, const OSVersion& os,
                  Lang lang) {
     return printed({MenuModel::describe(MenuModel::rows(snapshot.report, accepted, lang), lang), "",
-                    VerifiedOn::line(osMajor, osMinor, lang)});
+                    versionLine(os, lang)});
 }
 
 std::string safeRestart(const Snapshot& snapshot, Lang lang) {

@@ -38,7 +38,7 @@ struct FakeApp {
             checks,    clock,   statusItem, dialogs,     notifier,
             clipboard, opener,  scripts,    recovery,    loginItems,
             guide,     desktop, log,        preferences, [](Time) { return std::string("9:41"); },
-            26,        2,       out,        err,         debug};
+            {26, 2, std::nullopt}, out, err, debug};
     }
 };
 
