@@ -19,6 +19,7 @@
 #include "core/alerts/TailscaleRecovery.h"
 #include "core/base/Lang.h"
 #include "core/entry/Snapshot.h"
+#include "core/platform/System.h"
 #include "core/settings/Preferences.h"
 
 #include <functional>
@@ -130,6 +131,7 @@ class AppController {
     const Lang m_lang;
     std::optional<Report> m_report;
     SafeRestart::Availability m_safeRestart = SafeRestart::Availability::unknown;
+    Platform m_platform = Platform::mac;
     std::string m_userName;
     std::vector<CheckResult> m_shownChecks;
     std::vector<CheckStep> m_shownSteps;

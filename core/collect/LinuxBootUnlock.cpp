@@ -1,10 +1,9 @@
 // The start-up of a Linux computer with an encrypted root: how the disk unlocks, the SSH
 // server the boot image may carry, and the network it brings up at the passphrase prompt.
 
-#include "core/collect/LinuxSources.h"
-
 #include "core/base/ShellAssignments.h"
 #include "core/base/TextLines.h"
+#include "core/collect/LinuxSources.h"
 #include "core/parsers/CrypttabParser.h"
 #include "core/parsers/DropbearOptionsParser.h"
 #include "core/parsers/KernelCommandLine.h"
@@ -18,12 +17,13 @@ namespace {
 
 const std::vector<std::string> lsblkCandidates{"/usr/bin/lsblk", "/bin/lsblk"};
 constexpr const char* clevisPath = "/usr/bin/clevis";
-const std::vector<std::string> clevisInBootImage{
-    "/usr/share/initramfs-tools/hooks/clevis", "/usr/lib/dracut/modules.d/50clevis"};
+const std::vector<std::string> clevisInBootImage{"/usr/share/initramfs-tools/hooks/clevis",
+                                                 "/usr/lib/dracut/modules.d/50clevis"};
 
 constexpr const char* dropbearHook = "/usr/share/initramfs-tools/hooks/dropbear";
 // Debian 12 keeps dropbear-initramfs's files in the first folder, Debian 11 in the second.
-const std::vector<std::string> dropbearFolders{"/etc/dropbear/initramfs", "/etc/dropbear-initramfs"};
+const std::vector<std::string> dropbearFolders{"/etc/dropbear/initramfs",
+                                               "/etc/dropbear-initramfs"};
 const std::vector<std::string> tinysshHooks{"/usr/share/initramfs-tools/hooks/tinyssh",
                                             "/usr/lib/initcpio/install/tinyssh"};
 constexpr const char* dracutSshdModule = "/usr/lib/dracut/modules.d/46sshd/module-setup.sh";
@@ -43,7 +43,10 @@ std::optional<LsblkParser::RootVolume> rootVolume(const System& system) {
     for (const char* columns : {"NAME,TYPE,MOUNTPOINTS", "NAME,TYPE,MOUNTPOINT"}) {
         const auto listed = system.run(*lsblk, {"-J", "-o", columns}, false, {}, toolSeconds,
                                        CommandRunner::outputLimitBytes);
-        if (listed && listed->status == 0) {
+        if (!listed) {
+            return std::nullopt; // it hung or could not start: asking again would not help
+        }
+        if (listed->status == 0) {
             if (auto volume = LsblkParser::rootVolume(listed->output)) {
                 return volume;
             }
@@ -61,10 +64,10 @@ bool clevisBound(const System& system, const std::string& device) {
     }
     const auto pins = lines(listed->output);
     return std::any_of(pins.begin(), pins.end(), [](std::string_view line) {
-                           const auto colon = line.find(": ");
-                           return colon != std::string_view::npos && colon > 0 &&
-                                  decimalNumber(whitespaceTrimmed(line.substr(0, colon)));
-                       });
+        const auto colon = line.find(": ");
+        return colon != std::string_view::npos && colon > 0 &&
+               decimalNumber(whitespaceTrimmed(line.substr(0, colon)));
+    });
 }
 
 BootSSHKeys keysAt(const System& system, const std::string& path) {
@@ -184,13 +187,15 @@ PromptNetwork promptNetwork(const System& system) {
     }
     if (!network.ipSetting) {
         if (const auto conf = root.read(initramfsConfPath); conf.status == FileStatus::read) {
-            if (const auto* ip = readShellAssignments(conf.bytes).find("IP"); ip != nullptr && !ip->empty()) {
+            if (const auto* ip = readShellAssignments(conf.bytes).find("IP");
+                ip != nullptr && !ip->empty()) {
                 network.ipSetting = *ip;
                 network.ipSettingSource = initramfsConfPath;
             }
         }
     }
-    network.off = network.ipSetting && (*network.ipSetting == "off" || *network.ipSetting == "none");
+    network.off =
+        network.ipSetting && (*network.ipSetting == "off" || *network.ipSetting == "none");
     return network;
 }
 

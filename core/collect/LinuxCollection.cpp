@@ -2,7 +2,6 @@
 // the home relay, disk, boot time, identity) read as on a Mac, the rest from Linux's own.
 
 #include "core/collect/Collector.h"
-
 #include "core/collect/LinuxSources.h"
 #include "core/parsers/ProcessListParser.h"
 
@@ -12,11 +11,11 @@ namespace {
 
 // The units whose start at boot the checks read: the ways in, Tailscale, sleep and the
 // timers of dnf-automatic.
-const std::vector<std::string> bootUnits{
-    "ssh.service",       "ssh.socket",      "sshd.service",
-    "tailscaled.service", "xrdp.service",   "sleep.target",
-    "suspend.target",    "hibernate.target", "dnf-automatic.timer",
-    "dnf-automatic-install.timer"};
+const std::vector<std::string> bootUnits{"ssh.service",         "ssh.socket",
+                                         "sshd.service",        "tailscaled.service",
+                                         "xrdp.service",        "sleep.target",
+                                         "suspend.target",      "hibernate.target",
+                                         "dnf-automatic.timer", "dnf-automatic-install.timer"};
 
 bool masked(const LinuxFacts& facts, std::string_view unit) {
     const auto found = facts.units.find(unit);
@@ -33,8 +32,8 @@ Collector::readLinuxTailscale(const std::optional<std::string>& processes) const
     }
     // Without the daemon the command only says it cannot reach it; the process table then
     // tells a stopped daemon from one whose state is unreadable.
-    return askTailscale(*command, processes ? std::optional<std::string_view>(*processes)
-                                            : std::nullopt);
+    return askTailscale(*command,
+                        processes ? std::optional<std::string_view>(*processes) : std::nullopt);
 }
 
 Collector::Collection Collector::linuxSnapshot() const {
@@ -46,6 +45,7 @@ Collector::Collection Collector::linuxSnapshot() const {
     facts.osMajor = version.major;
     facts.osMinor = version.minor;
     linuxFacts.systemName = version.linuxName.value_or("Linux");
+    linuxFacts.packageManager = LinuxSources::packageManager(m_system);
 
     const auto processes = LinuxSources::processNames(m_system);
     linuxFacts.units = LinuxSources::unitStates(m_system, bootUnits);

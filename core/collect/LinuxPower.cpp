@@ -1,9 +1,8 @@
 // Sleep, the lid and the battery on Linux: logind, GNOME's and KDE's power settings, and the
 // power supplies the kernel lists.
 
-#include "core/collect/LinuxSources.h"
-
 #include "core/base/TextLines.h"
+#include "core/collect/LinuxSources.h"
 #include "core/parsers/GsettingsParser.h"
 #include "core/parsers/KdePowerParser.h"
 
@@ -52,10 +51,10 @@ std::optional<SourceReading> gnome(const System& system) {
     };
     const auto type = get("sleep-inactive-ac-type");
     const auto timeout = get("sleep-inactive-ac-timeout");
-    const auto action = type && type->status == 0 ? GsettingsParser::text(type->output)
-                                                  : std::nullopt;
-    const auto seconds = timeout && timeout->status == 0 ? GsettingsParser::number(timeout->output)
-                                                         : std::nullopt;
+    const auto action =
+        type && type->status == 0 ? GsettingsParser::text(type->output) : std::nullopt;
+    const auto seconds =
+        timeout && timeout->status == 0 ? GsettingsParser::number(timeout->output) : std::nullopt;
     if (!action || !seconds) {
         return SourceReading{SleepSource::gnome, std::nullopt};
     }
@@ -132,7 +131,8 @@ IdleSleep idleSleep(const System& system, const std::optional<LogindConfig::Sett
     IdleSleep sleep;
     if (logind) {
         sleep.idleActionIsDefault = !logind->idleAction;
-        const auto action = logind->idleAction.value_or(std::string(LogindConfig::defaultIdleAction));
+        const auto action =
+            logind->idleAction.value_or(std::string(LogindConfig::defaultIdleAction));
         const double seconds =
             logind->idleActionSeconds.value_or(LogindConfig::defaultIdleActionSeconds);
         const bool sleeps = LogindConfig::actionSleeps(action) && std::isfinite(seconds);

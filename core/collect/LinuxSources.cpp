@@ -9,6 +9,7 @@
 #include "core/parsers/ProcNetTcpParser.h"
 #include "core/parsers/SshdConfigParser.h"
 #include "core/parsers/SystemctlParser.h"
+#include "core/platform/OSRelease.h"
 
 #include <algorithm>
 #include <set>
@@ -64,7 +65,7 @@ std::optional<std::string> processNames(const System& system) {
 }
 
 std::map<std::string, UnitState, std::less<>> unitStates(const System& system,
-                                                        const std::vector<std::string>& units) {
+                                                         const std::vector<std::string>& units) {
     std::map<std::string, UnitState, std::less<>> states;
     const auto systemctl = findTool(system, systemctlCandidates);
     if (!systemctl) {
@@ -107,8 +108,8 @@ void readListeningSockets(const System& system, LinuxFacts& facts) {
                                      [](int port) { return port <= lastVncPort; });
 }
 
-std::optional<AutomaticUpdates> automaticUpdates(
-    const System& system, const std::map<std::string, UnitState, std::less<>>& units) {
+std::optional<AutomaticUpdates>
+automaticUpdates(const System& system, const std::map<std::string, UnitState, std::less<>>& units) {
     const auto& root = system.root();
     if (root.exists(unattendedUpgradeProgram)) {
         // apt reads its parts in name order, then its main file; the last value wins.
@@ -141,8 +142,8 @@ std::optional<AutomaticUpdates> automaticUpdates(
         updates.installs = AptConfigParser::truth(enabled.value_or("1")).value_or(true) &&
                            interval && AptConfigParser::periodicOn(*interval);
         updates.reboots = updates.installs &&
-                          AptConfigParser::truth(setting("Unattended-Upgrade::Automatic-Reboot")
-                                                     .value_or("false"))
+                          AptConfigParser::truth(
+                              setting("Unattended-Upgrade::Automatic-Reboot").value_or("false"))
                               .value_or(false);
         if (updates.reboots) {
             updates.rebootTime = setting("Unattended-Upgrade::Automatic-Reboot-Time");
@@ -150,6 +151,11 @@ std::optional<AutomaticUpdates> automaticUpdates(
         return updates;
     }
     const auto conf = root.read(dnfAutomaticConf);
+    if (conf.status == FileStatus::missing &&
+        (root.exists("/usr/bin/apt-get") || root.exists("/usr/bin/dnf"))) {
+        // A package tool without either helper installs nothing by itself.
+        return AutomaticUpdates{"", false, false, std::nullopt};
+    }
     if (conf.status != FileStatus::read) {
         return std::nullopt;
     }
@@ -193,6 +199,21 @@ void readRestartRequired(const System& system, LinuxFacts& facts) {
             facts.restartPackages.push_back(name);
         }
     }
+}
+
+std::string packageManager(const System& system) {
+    auto file = system.root().read(osReleasePath);
+    if (file.status == FileStatus::missing) {
+        file = system.root().read(osReleaseFallbackPath);
+    }
+    const auto release = readOSRelease(file.status == FileStatus::read ? file.bytes : "");
+    if (release.isLike("debian") || release.isLike("ubuntu")) {
+        return "apt";
+    }
+    if (release.isLike("fedora") || release.isLike("rhel") || release.isLike("centos")) {
+        return "dnf";
+    }
+    return {};
 }
 
 std::string settingsProgram(const System& system) {

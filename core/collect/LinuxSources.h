@@ -22,7 +22,8 @@ inline constexpr double toolSeconds = 5;
 
 /// The first of `candidates` (paths on the computer) that is an executable file; nothing
 /// when none is.
-std::optional<std::string> findTool(const System& system, const std::vector<std::string>& candidates);
+std::optional<std::string> findTool(const System& system,
+                                    const std::vector<std::string>& candidates);
 
 /// The names of the running processes (/proc/PID/comm), one a line; nothing when /proc could
 /// not be listed.
@@ -31,7 +32,7 @@ std::optional<std::string> processNames(const System& system);
 /// `systemctl is-enabled` of each unit, run one by one (a unit systemctl cannot find stops a
 /// run of several); a unit whose answer could not be read is left out.
 std::map<std::string, UnitState, std::less<>> unitStates(const System& system,
-                                                        const std::vector<std::string>& units);
+                                                         const std::vector<std::string>& units);
 
 /// logind's settings after its main file and its drop-ins, in logind's order; nothing when no
 /// file could be read at all (the defaults then apply only if logind is there).
@@ -75,11 +76,15 @@ std::optional<BootSSH> bootSSH(const System& system);
 PromptNetwork promptNetwork(const System& system);
 
 /// unattended-upgrades or dnf-automatic, with `units` for dnf-automatic's timers.
-std::optional<AutomaticUpdates> automaticUpdates(const System& system,
-                                                 const std::map<std::string, UnitState, std::less<>>& units);
+std::optional<AutomaticUpdates>
+automaticUpdates(const System& system, const std::map<std::string, UnitState, std::less<>>& units);
 
 /// run/reboot-required and the packages of run/reboot-required.pkgs.
 void readRestartRequired(const System& system, LinuxFacts& facts);
+
+/// "apt" when os-release names Debian or a kin of it, "dnf" for Fedora, RHEL and their kin,
+/// else empty.
+std::string packageManager(const System& system);
 
 /// The desktop's settings program: gnome-control-center or systemsettings, else empty.
 std::string settingsProgram(const System& system);

@@ -37,15 +37,16 @@ std::string menu(const Snapshot& snapshot, const CheckIDSet& accepted, const OSV
 
 std::string safeRestart(const Snapshot& snapshot, Lang lang) {
     const auto availability = snapshot.safeRestart;
-    return offer(availability, SafeRestart::headline(availability, lang),
-                 SafeRestart::explanation(availability, snapshot.userName, snapshot.guide, lang),
+    return offer(availability, SafeRestart::headline(availability, lang, snapshot.platform),
+                 SafeRestart::explanation(availability, snapshot.userName, snapshot.guide, lang,
+                                          snapshot.platform),
                  SafeRestart::script(lang));
 }
 
 std::string keyDeposit(const Snapshot& snapshot, Lang lang) {
     const auto availability = snapshot.safeRestart;
-    return offer(availability, KeyDeposit::headline(availability, lang),
-                 KeyDeposit::explanation(availability, snapshot.userName, lang),
+    return offer(availability, KeyDeposit::headline(availability, lang, snapshot.platform),
+                 KeyDeposit::explanation(availability, snapshot.userName, lang, snapshot.platform),
                  KeyDeposit::script(lang));
 }
 

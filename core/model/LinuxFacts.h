@@ -68,7 +68,8 @@ enum class BootSSHKeys {
     present, ///< a key file that is not empty
     empty,   ///< the key file is there but empty
     missing, ///< no key file
-    unknown, ///< could not be told (a folder on the way only root may open, or a tool whose keys this does not know)
+    unknown, ///< could not be told (a folder on the way only root may open, or a tool whose keys
+             ///< this does not know)
 };
 
 std::string_view rawValue(BootSSHKeys keys);
@@ -81,7 +82,8 @@ struct BootSSH {
     std::optional<int> port;
     BootSSHKeys keys = BootSSHKeys::unknown;
     std::string keysPath;      ///< the key file judged, as the computer names it; empty without one
-    std::string unlockCommand; ///< what to run once connected: cryptroot-unlock or systemd-tty-ask-password-agent
+    std::string unlockCommand; ///< what to run once connected: cryptroot-unlock or
+                               ///< systemd-tty-ask-password-agent
 
     bool operator==(const BootSSH&) const = default;
 };
@@ -111,9 +113,9 @@ std::string_view rawValue(UnitState state);
 
 /// Automatic updates: unattended-upgrades (apt) or dnf-automatic.
 struct AutomaticUpdates {
-    std::string tool;        ///< "unattended-upgrades" or "dnf-automatic"
-    bool installs = false;   ///< updates are installed by themselves
-    bool reboots = false;    ///< and the computer restarts by itself when one needs it
+    std::string tool; ///< "unattended-upgrades" or "dnf-automatic"; empty when neither is installed
+    bool installs = false; ///< updates are installed by themselves
+    bool reboots = false;  ///< and the computer restarts by itself when one needs it
     std::optional<std::string> rebootTime; ///< Unattended-Upgrade::Automatic-Reboot-Time, when set
 
     bool operator==(const AutomaticUpdates&) const = default;
@@ -125,6 +127,9 @@ struct AutomaticUpdates {
 struct LinuxFacts {
     /// os-release's NAME and VERSION_ID ("Debian GNU/Linux 12").
     std::string systemName;
+    /// The package tool the fixes name: "apt" on Debian and its kin, "dnf" on Fedora and its
+    /// kin (os-release ID and ID_LIKE), empty otherwise.
+    std::string packageManager;
 
     /// The source whose setting gives `Facts::acSleepMinutes` when it is above 0.
     std::optional<SleepSource> sleepSource;
@@ -160,7 +165,8 @@ struct LinuxFacts {
     /// The boot image's network at the passphrase prompt.
     PromptNetwork promptNetwork;
 
-    /// unattended-upgrades or dnf-automatic; absent when neither could be read.
+    /// unattended-upgrades or dnf-automatic (an empty tool when the package tool has neither);
+    /// absent when this could not be read.
     std::optional<AutomaticUpdates> automaticUpdates;
 
     /// run/reboot-required exists: an installed update waits for a restart.

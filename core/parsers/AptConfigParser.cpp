@@ -36,7 +36,8 @@ std::vector<Token> tokensOf(std::string_view text) {
             const auto rest = text.substr(at);
             if (c == '#' && rest.starts_with("#clear")) {
                 const auto end = text.find('\n', at);
-                const auto line = text.substr(at + 6, end == std::string_view::npos ? std::string_view::npos : end - at - 6);
+                const auto line = text.substr(
+                    at + 6, end == std::string_view::npos ? std::string_view::npos : end - at - 6);
                 for (const auto name : tokens(line)) {
                     std::string clean(name);
                     while (!clean.empty() && clean.back() == ';') {
@@ -198,9 +199,9 @@ bool isReadName(std::string_view name) {
         }
     }
     // What dpkg, ucf and editors leave beside a configuration file.
-    constexpr std::array<std::string_view, 8> ignored{
-        ".disabled", ".bak", ".dpkg-old", ".dpkg-dist", ".dpkg-new", ".dpkg-tmp", ".ucf-old",
-        ".ucf-dist"};
+    constexpr std::array<std::string_view, 8> ignored{".disabled",  ".bak",      ".dpkg-old",
+                                                      ".dpkg-dist", ".dpkg-new", ".dpkg-tmp",
+                                                      ".ucf-old",   ".ucf-dist"};
     for (const auto suffix : ignored) {
         if (name.ends_with(suffix)) {
             return false;

@@ -28,8 +28,10 @@ std::vector<Entry> read(std::string_view text) {
         if (fields.size() < 2) {
             continue;
         }
-        Entry entry{std::string(fields[0]), std::string(fields[1]),
-                    fields.size() > 2 ? std::string(fields[2]) : std::string(), {}};
+        Entry entry{std::string(fields[0]),
+                    std::string(fields[1]),
+                    fields.size() > 2 ? std::string(fields[2]) : std::string(),
+                    {}};
         if (fields.size() > 3) {
             for (const auto option : split(fields[3], ',')) {
                 entry.options.emplace_back(option);

@@ -29,8 +29,8 @@ std::optional<std::string> text(std::string_view output) {
 
 std::optional<std::int64_t> number(std::string_view output) {
     auto value = fullyTrimmed(output);
-    constexpr std::array<std::string_view, 8> types{"byte ",   "int16 ",  "uint16 ", "int32 ",
-                                                    "uint32 ", "int64 ",  "uint64 ", "handle "};
+    constexpr std::array<std::string_view, 8> types{"byte ",   "int16 ", "uint16 ", "int32 ",
+                                                    "uint32 ", "int64 ", "uint64 ", "handle "};
     for (const auto type : types) {
         if (value.starts_with(type)) {
             value = whitespaceTrimmed(value.substr(type.size()));
@@ -39,7 +39,8 @@ std::optional<std::int64_t> number(std::string_view output) {
     }
     const bool negative = value.starts_with('-');
     const auto magnitude = decimalNumber(negative ? value.substr(1) : value);
-    if (!magnitude || *magnitude > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+    if (!magnitude ||
+        *magnitude > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
         return std::nullopt;
     }
     const auto number = static_cast<std::int64_t>(*magnitude);

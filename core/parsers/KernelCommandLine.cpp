@@ -14,8 +14,8 @@ std::optional<std::string> value(std::string_view commandLine, std::string_view 
         std::string parameter;
         bool quoted = false;
         while (at < commandLine.size() &&
-               (quoted || (commandLine[at] != ' ' && commandLine[at] != '\t' &&
-                           commandLine[at] != '\n'))) {
+               (quoted ||
+                (commandLine[at] != ' ' && commandLine[at] != '\t' && commandLine[at] != '\n'))) {
             if (commandLine[at] == '"') {
                 quoted = !quoted;
             } else {

@@ -15,8 +15,9 @@ namespace quellin::LogindConfig {
 namespace {
 
 constexpr std::array<std::string_view, 11> actions{
-    "ignore",    "poweroff",     "reboot",    "halt", "kexec",
-    "suspend",   "hibernate",    "hybrid-sleep", "suspend-then-hibernate",
+    "ignore",    "poweroff",     "reboot",
+    "halt",      "kexec",        "suspend",
+    "hibernate", "hybrid-sleep", "suspend-then-hibernate",
     "lock",      "factory-reset"};
 
 constexpr std::array<std::string_view, 6> sleepingActions{
@@ -28,13 +29,13 @@ struct Unit {
     double seconds;
 };
 constexpr std::array<Unit, 29> units{{
-    {"seconds", 1},      {"second", 1},       {"sec", 1},          {"s", 1},
-    {"minutes", 60},     {"minute", 60},      {"min", 60},         {"months", 2629800},
-    {"month", 2629800},  {"msec", 0.001},     {"ms", 0.001},       {"m", 60},
-    {"M", 2629800},      {"hours", 3600},     {"hour", 3600},      {"hr", 3600},
-    {"h", 3600},         {"days", 86400},     {"day", 86400},      {"d", 86400},
-    {"weeks", 604800},   {"week", 604800},    {"w", 604800},       {"years", 31557600},
-    {"year", 31557600},  {"y", 31557600},     {"usec", 0.000001},  {"us", 0.000001},
+    {"seconds", 1},     {"second", 1},    {"sec", 1},         {"s", 1},
+    {"minutes", 60},    {"minute", 60},   {"min", 60},        {"months", 2629800},
+    {"month", 2629800}, {"msec", 0.001},  {"ms", 0.001},      {"m", 60},
+    {"M", 2629800},     {"hours", 3600},  {"hour", 3600},     {"hr", 3600},
+    {"h", 3600},        {"days", 86400},  {"day", 86400},     {"d", 86400},
+    {"weeks", 604800},  {"week", 604800}, {"w", 604800},      {"years", 31557600},
+    {"year", 31557600}, {"y", 31557600},  {"usec", 0.000001}, {"us", 0.000001},
     {"µs", 0.000001},
 }};
 
@@ -87,9 +88,8 @@ std::optional<double> timeSpanSeconds(std::string_view text) {
         // A number: digits with at most one point, never a sign.
         std::size_t length = 0;
         bool point = false;
-        while (length < text.size() &&
-               (std::isdigit(static_cast<unsigned char>(text[length])) ||
-                (text[length] == '.' && !point))) {
+        while (length < text.size() && (std::isdigit(static_cast<unsigned char>(text[length])) ||
+                                        (text[length] == '.' && !point))) {
             point = point || text[length] == '.';
             ++length;
         }

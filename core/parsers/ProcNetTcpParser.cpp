@@ -60,8 +60,8 @@ bool isLoopback(const std::vector<std::uint8_t>& bytes) {
     if (mapped) {
         return bytes[12] == 127; // ::ffff:127.0.0.0/104
     }
-    return bytes[10] == 0 && bytes[11] == 0 && bytes[12] == 0 && bytes[13] == 0 &&
-           bytes[14] == 0 && bytes[15] == 1; // ::1
+    return bytes[10] == 0 && bytes[11] == 0 && bytes[12] == 0 && bytes[13] == 0 && bytes[14] == 0 &&
+           bytes[15] == 1; // ::1
 }
 
 } // namespace

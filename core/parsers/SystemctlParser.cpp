@@ -37,7 +37,8 @@ std::optional<UnitState> unitState(std::string_view output) {
     }
     // Older systemd says so in a sentence instead of printing not-found.
     if (answer.starts_with("Failed to get unit file state for ") &&
-        answer.ends_with(": No such file or directory") && answer.find('\n') == std::string_view::npos) {
+        answer.ends_with(": No such file or directory") &&
+        answer.find('\n') == std::string_view::npos) {
         return UnitState::notFound;
     }
     return std::nullopt;

@@ -179,7 +179,8 @@ std::optional<std::string> HostSystem::computerName() const {
 
 std::optional<std::string> HostSystem::userConfigFolder() const {
     // The XDG rule: a relative XDG_CONFIG_HOME is to be ignored.
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && config[0] == '/') {
+    if (const char* config = std::getenv("XDG_CONFIG_HOME");
+        config != nullptr && config[0] == '/') {
         return std::string(config);
     }
     const char* home = std::getenv("HOME");

@@ -10,11 +10,11 @@ namespace quellin {
 /// What os-release says of a Linux system, with the defaults the file's format gives for
 /// missing fields.
 struct OSRelease {
-    std::string name = "Linux";            ///< NAME
-    std::optional<std::string> versionId;  ///< VERSION_ID ("12", "24.04"); rolling systems have none
-    std::string prettyName = "Linux";      ///< PRETTY_NAME
-    std::string id = "linux";              ///< ID
-    std::vector<std::string> idLike;       ///< ID_LIKE, in its order
+    std::string name = "Linux";           ///< NAME
+    std::optional<std::string> versionId; ///< VERSION_ID ("12", "24.04"); rolling systems have none
+    std::string prettyName = "Linux";     ///< PRETTY_NAME
+    std::string id = "linux";             ///< ID
+    std::vector<std::string> idLike;      ///< ID_LIKE, in its order
 
     /// NAME and VERSION_ID as the menu's foot names the system: "Debian GNU/Linux 12".
     std::string shownName() const;

@@ -56,7 +56,7 @@ struct OSVersion {
     int minor = 0;
     /// On Linux the system's name and version as os-release gives them ("Debian GNU/Linux
     /// 12"); a Mac has none.
-    std::optional<std::string> linuxName;
+    std::optional<std::string> linuxName = std::nullopt;
     bool operator==(const OSVersion&) const = default;
 };
 
