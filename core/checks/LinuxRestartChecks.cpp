@@ -170,8 +170,8 @@ CheckResult locksOut(const Facts& facts, const LinuxFacts& linuxFacts, Lang lang
         const auto server = LinuxUnlockSteps::steps(facts, linuxFacts, lang).front();
         return result(CheckID::rebootLogin, Level::warn,
                       pick(lang, "再起動すると締め出される", "A restart locks you out"), z,
-                      pick(lang, "外から鍵を開けるには、起動イメージに SSH サーバーを入れます: ",
-                           "To unlock it from outside, put an SSH server in the boot image: ") +
+                      pick(lang, "外から鍵を開けるには、起動イメージに SSH サーバーを入れます。",
+                           "To unlock it from outside, put an SSH server in the boot image. ") +
                           server.fix.value_or("") +
                           pick(lang, "\nそうしない場合: ", "\nIf you would rather not: ") + x);
     }

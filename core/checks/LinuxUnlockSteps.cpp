@@ -25,12 +25,12 @@ CheckStep bootServer(const LinuxFacts& linuxFacts, Lang lang) {
                                "Add the sshd module of dracut (dracut-sshd), put your public key "
                                "in /root/.ssh/dracut_authorized_keys and run sudo dracut -f")
                         : pick(lang,
-                               "sudo apt install dropbear-initramfs で入れ、公開鍵を "
-                               "/etc/dropbear/initramfs/authorized_keys に置いて、sudo "
+                               "dropbear-initramfs を入れ（sudo apt install dropbear-initramfs）、"
+                               "公開鍵を /etc/dropbear/initramfs/authorized_keys に置いて、sudo "
                                "update-initramfs -u を実行します。",
-                               "Install it with sudo apt install dropbear-initramfs, put your "
-                               "public key in /etc/dropbear/initramfs/authorized_keys and run "
-                               "sudo update-initramfs -u"));
+                               "Install dropbear-initramfs (sudo apt install dropbear-initramfs), "
+                               "put your public key in /etc/dropbear/initramfs/authorized_keys "
+                               "and run sudo update-initramfs -u"));
     }
     const auto& ssh = *linuxFacts.bootSSH;
     const std::string tool = toolName(ssh.tool);

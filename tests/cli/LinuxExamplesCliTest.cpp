@@ -39,7 +39,7 @@ const std::vector<Example>& examples() {
           {"tailscaleKey", "ok"},
           {"disk", "ok"}},
          {"[ok] No problems found", "ℹ️ Everything is in place. Try it once at home",
-          "   ✅ An SSH server in the boot image with your key",
+          "    ✅ An SSH server in the boot image with your key",
           "✅ There is a way in from outside"}},
         {"ubuntu-desktop-sleeps",
          "Doravik Check 0.10.4 on Ubuntu 24.04",
