@@ -1,8 +1,8 @@
 #include "app/guide/CardSectionView.h"
 
+#include "app/drawing/SymbolIconEngine.h"
 #include "app/guide/GuideModel.h"
 #include "app/guide/GuideWidgets.h"
-#include "app/guide/SymbolIconEngine.h"
 #include "core/model/Text.h"
 
 #include <QFontMetricsF>

@@ -13,8 +13,6 @@
 #include "core/parsers/TailscaleCommand.h"
 #include "core/restart/TimeMachineGuard.h"
 
-#include <limits>
-
 namespace quellin {
 
 namespace {
@@ -40,30 +38,6 @@ constexpr const char* softwareUpdatePlist = "/Library/Preferences/com.apple.Soft
 
 constexpr int screenSharingPort = 5900;
 constexpr int sshPort = 22;
-
-// A decimal integer with an optional sign, as pmset writes its minute values.
-std::optional<int> decimalInteger(std::string_view text) {
-    bool negative = false;
-    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    const auto magnitude = decimalNumber(text);
-    if (!magnitude || *magnitude > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
-        return std::nullopt;
-    }
-    const auto value = static_cast<int>(*magnitude);
-    return negative ? -value : value;
-}
-
-// Whether the setting equals "1"; nothing when the setting is missing.
-std::optional<bool> settingIsOne(const PmsetParser::Settings& settings, std::string_view name) {
-    const auto found = settings.find(name);
-    if (found == settings.end()) {
-        return std::nullopt;
-    }
-    return found->second == "1";
-}
 
 std::optional<std::string_view> outputOf(const std::optional<CommandRunner::ToolOutput>& result) {
     if (!result) {
@@ -164,13 +138,10 @@ Facts Collector::collect() const {
 
 void Collector::readPower(Facts& facts) const {
     if (const auto custom = run(pmsetPath, {"-g", "custom"}, localToolSeconds)) {
-        if (const auto settings = PmsetParser::acSettings(custom->output);
-            settings && !settings->empty()) {
-            if (const auto sleep = settings->find("sleep"); sleep != settings->end()) {
-                facts.acSleepMinutes = decimalInteger(sleep->second);
-            }
-            facts.autoRestart = settingIsOne(*settings, "autorestart");
-            facts.startsWhenPowered = settingIsOne(*settings, "autorestartatconnect");
+        if (const auto mains = PmsetParser::mainsPower(custom->output)) {
+            facts.acSleepMinutes = mains->sleepMinutes;
+            facts.autoRestart = mains->autoRestart;
+            facts.startsWhenPowered = mains->startsWhenPowered;
         }
         facts.hasBattery = PmsetParser::hasBattery(custom->output);
     }

@@ -1,6 +1,7 @@
 // The start-up of a Linux computer with an encrypted root: how the disk unlocks, the SSH
 // server the boot image may carry, and the network it brings up at the passphrase prompt.
 
+#include "core/base/Numbers.h"
 #include "core/base/ShellAssignments.h"
 #include "core/base/TextLines.h"
 #include "core/collect/LinuxSources.h"
@@ -66,7 +67,7 @@ bool clevisBound(const System& system, const std::string& device) {
     return std::any_of(pins.begin(), pins.end(), [](std::string_view line) {
         const auto colon = line.find(": ");
         return colon != std::string_view::npos && colon > 0 &&
-               decimalNumber(whitespaceTrimmed(line.substr(0, colon)));
+               wholeNumber(whitespaceTrimmed(line.substr(0, colon)));
     });
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/collect/LinuxSources.h"
 
+#include "core/base/Numbers.h"
 #include "core/base/TextLines.h"
 #include "core/parsers/AptConfigParser.h"
 #include "core/parsers/IniParser.h"
@@ -51,7 +52,7 @@ std::optional<std::string> processNames(const System& system) {
     }
     std::string names;
     for (const auto& entry : *entries) {
-        if (!decimalNumber(entry)) {
+        if (!wholeNumber(entry)) {
             continue;
         }
         // A process may end between the listing and the read; it is simply left out.

@@ -1,11 +1,9 @@
 #include "core/entry/CommandLine.h"
 
+#include "core/base/Numbers.h"
 #include "core/base/Product.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cmath>
-#include <cstdlib>
 
 namespace quellin::CommandLine {
 
@@ -43,19 +41,6 @@ class Arguments {
 
     const std::vector<std::string>& m_all;
 };
-
-// A whole argument read as a decimal number; anything else (including NaN) gives nothing.
-std::optional<double> decimalNumber(const std::string& text) {
-    if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) {
-        return std::nullopt;
-    }
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || std::isnan(value)) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "core/parsers/AptConfigParser.h"
 
+#include "core/base/Numbers.h"
 #include "core/base/TextLines.h"
 
 #include <array>
@@ -168,7 +169,7 @@ std::optional<bool> truth(std::string_view value) {
             return false;
         }
     }
-    if (const auto number = decimalNumber(word)) {
+    if (const auto number = wholeNumber(word)) {
         return *number != 0;
     }
     return std::nullopt;
@@ -183,7 +184,7 @@ bool periodicOn(std::string_view interval) {
                            value.back() == 'd')) {
         value.pop_back();
     }
-    const auto number = decimalNumber(value);
+    const auto number = wholeNumber(value);
     return number && *number > 0;
 }
 

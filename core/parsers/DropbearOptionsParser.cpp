@@ -1,5 +1,6 @@
 #include "core/parsers/DropbearOptionsParser.h"
 
+#include "core/base/Numbers.h"
 #include "core/base/TextLines.h"
 
 #include <string>
@@ -33,8 +34,8 @@ std::optional<int> portOf(std::string_view spec) {
     } else if (const auto colon = spec.rfind(':'); colon != std::string_view::npos) {
         port = spec.substr(colon + 1);
     }
-    const auto number = decimalNumber(port);
-    if (!number || *number < 1 || *number > 65535) {
+    const auto number = wholeNumber(port, 65535);
+    if (!number || *number < 1) {
         return std::nullopt;
     }
     return static_cast<int>(*number);

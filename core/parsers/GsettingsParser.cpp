@@ -1,9 +1,9 @@
 #include "core/parsers/GsettingsParser.h"
 
+#include "core/base/Numbers.h"
 #include "core/base/TextLines.h"
 
 #include <array>
-#include <limits>
 
 namespace quellin::GsettingsParser {
 
@@ -37,14 +37,7 @@ std::optional<std::int64_t> number(std::string_view output) {
             break;
         }
     }
-    const bool negative = value.starts_with('-');
-    const auto magnitude = decimalNumber(negative ? value.substr(1) : value);
-    if (!magnitude ||
-        *magnitude > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-        return std::nullopt;
-    }
-    const auto number = static_cast<std::int64_t>(*magnitude);
-    return negative ? -number : number;
+    return signedNumber(value);
 }
 
 } // namespace quellin::GsettingsParser

@@ -1,5 +1,6 @@
 #include "core/parsers/KdePowerParser.h"
 
+#include "core/base/Numbers.h"
 #include "core/base/TextLines.h"
 #include "core/parsers/IniParser.h"
 
@@ -49,7 +50,7 @@ int minutesOf(double seconds) {
 std::optional<std::uint64_t> numberAt(const std::vector<IniParser::Entry>& entries,
                                       std::string_view section, std::string_view key) {
     const auto* value = IniParser::lastValue(entries, section, key);
-    return value != nullptr ? decimalNumber(*value) : std::nullopt;
+    return value != nullptr ? wholeNumber(*value) : std::nullopt;
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #include "core/parsers/LogindConfig.h"
 
+#include "core/base/Numbers.h"
 #include "core/parsers/IniParser.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -96,9 +96,8 @@ std::optional<double> timeSpanSeconds(std::string_view text) {
         if (length == 0 || text.substr(0, length) == ".") {
             return std::nullopt;
         }
-        double number = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + length, number);
-        if (error != std::errc{} || end != text.data() + length) {
+        const auto number = decimalNumber(text.substr(0, length));
+        if (!number) {
             return std::nullopt;
         }
         text.remove_prefix(length);
@@ -112,7 +111,7 @@ std::optional<double> timeSpanSeconds(std::string_view text) {
         } else if (!text.empty() && !std::isdigit(static_cast<unsigned char>(text.front()))) {
             return std::nullopt;
         }
-        total += number * perUnit;
+        total += *number * perUnit;
         while (!text.empty() && isBlank(text.front())) {
             text.remove_prefix(1);
         }

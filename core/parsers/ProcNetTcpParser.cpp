@@ -1,10 +1,10 @@
 #include "core/parsers/ProcNetTcpParser.h"
 
+#include "core/base/Numbers.h"
 #include "core/base/TextLines.h"
 
 #include <array>
 #include <bit>
-#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -16,13 +16,9 @@ namespace {
 constexpr std::string_view listening = "0A";
 
 std::optional<std::uint32_t> hexWord(std::string_view text) {
-    std::uint32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
-    if (text.empty() || text.size() > 8 || error != std::errc{} ||
-        end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
+    // One 32-bit word as the kernel prints it: at most eight hexadecimal digits.
+    const auto value = text.size() <= 8 ? hexNumber(text) : std::nullopt;
+    return value ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(*value)) : std::nullopt;
 }
 
 // The address bytes in network order: the kernel prints each 32-bit word as the number it

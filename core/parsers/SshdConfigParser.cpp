@@ -1,5 +1,6 @@
 #include "core/parsers/SshdConfigParser.h"
 
+#include "core/base/Numbers.h"
 #include "core/base/TextLines.h"
 
 namespace quellin::SshdConfigParser {
@@ -27,7 +28,7 @@ std::set<int> ports(std::string_view sshdConfig) {
         if (value.starts_with('=')) {
             value = whitespaceTrimmed(value.substr(1));
         }
-        if (const auto port = decimalNumber(value); port && *port >= 1 && *port <= 65535) {
+        if (const auto port = wholeNumber(value, 65535); port && *port >= 1) {
             found.insert(static_cast<int>(*port));
         }
     }

@@ -1,12 +1,14 @@
 #include "core/platform/ChildReaper.h"
 
 #include "core/base/Files.h"
+#include "core/base/Numbers.h"
 
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <dirent.h>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -138,11 +140,9 @@ std::vector<pid_t> ownChildren() {
     const pid_t self = ::getpid();
     while (const dirent* entry = ::readdir(processes)) {
         const std::string name = entry->d_name;
-        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) {
-            continue;
-        }
-        if (parentOf(name) == self) {
-            children.push_back(static_cast<pid_t>(std::stol(name)));
+        const auto pid = wholeNumber(name, std::numeric_limits<pid_t>::max());
+        if (pid && parentOf(name) == self) {
+            children.push_back(static_cast<pid_t>(*pid));
         }
     }
     ::closedir(processes);

@@ -1,6 +1,7 @@
 #include "core/platform/HostSystem.h"
 
 #include "core/base/Files.h"
+#include "core/base/Numbers.h"
 #include "core/base/TextLines.h"
 
 #include <arpa/inet.h>
@@ -52,10 +53,8 @@ std::optional<std::string> defaultRouteInterface(std::string_view procNetRoute) 
         if (fields.size() < 4 || fields[1] != "00000000") {
             continue;
         }
-        unsigned flags = 0;
-        const auto [end, error] =
-            std::from_chars(fields[3].data(), fields[3].data() + fields[3].size(), flags, 16);
-        if (error == std::errc{} && (flags & routeUp) != 0) {
+        const auto flags = hexNumber(fields[3]);
+        if (flags && (*flags & routeUp) != 0) {
             return std::string(fields[0]);
         }
     }
@@ -66,10 +65,7 @@ std::optional<std::int64_t> bootTimeFromProcStat(std::string_view procStat) {
     for (const auto line : lines(procStat)) {
         const auto fields = tokens(line);
         if (fields.size() == 2 && fields[0] == "btime") {
-            std::int64_t seconds = 0;
-            const auto [end, error] =
-                std::from_chars(fields[1].data(), fields[1].data() + fields[1].size(), seconds);
-            if (error == std::errc{} && end == fields[1].data() + fields[1].size()) {
+            if (const auto seconds = signedNumber(fields[1])) {
                 return seconds;
             }
         }

@@ -2,13 +2,13 @@
 
 #include "core/base/EnumText.h"
 #include "core/base/Product.h"
+#include "core/base/Version.h"
 #include "core/platform/HostSystem.h"
 #include "core/platform/OSRelease.h"
 #include "core/platform/SimulatedSystem.h"
 
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -38,29 +38,9 @@ std::optional<InterfaceType> parseInterfaceType(std::string_view raw) {
                                         InterfaceType::other});
 }
 
-namespace {
-std::optional<int> wholeNumber(std::string_view text) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value < 0) {
-        return std::nullopt;
-    }
-    return value;
-}
-} // namespace
-
 OSVersion parseOSVersion(std::string_view productVersion) {
-    const auto dot = productVersion.find('.');
-    const auto major = wholeNumber(productVersion.substr(0, dot));
-    if (!major) {
-        return {};
-    }
-    if (dot == std::string_view::npos) {
-        return OSVersion{*major, 0, std::nullopt};
-    }
-    auto rest = productVersion.substr(dot + 1);
-    const auto minor = wholeNumber(rest.substr(0, rest.find('.')));
-    return OSVersion{*major, minor.value_or(0), std::nullopt};
+    const auto version = Version::majorMinor(productVersion);
+    return version ? OSVersion{version->major, version->minor, std::nullopt} : OSVersion{};
 }
 
 OSVersion osVersionFromSystemVersionPlist(const std::optional<PlistDictionary>& systemVersion) {

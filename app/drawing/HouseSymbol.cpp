@@ -1,6 +1,6 @@
-#include "app/tray/HouseSymbol.h"
+#include "app/drawing/HouseSymbol.h"
 
-#include "app/tray/PathOperations.h"
+#include "app/drawing/PathOperations.h"
 
 #include <QPainterPathStroker>
 

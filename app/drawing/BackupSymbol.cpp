@@ -1,6 +1,6 @@
-#include "app/tray/BackupSymbol.h"
+#include "app/drawing/BackupSymbol.h"
 
-#include "app/tray/PathOperations.h"
+#include "app/drawing/PathOperations.h"
 
 #include <QLineF>
 #include <QPainterPathStroker>

@@ -1,4 +1,4 @@
-#include "app/tray/PathOperations.h"
+#include "app/drawing/PathOperations.h"
 
 #include <QTransform>
 

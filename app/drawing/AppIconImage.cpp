@@ -1,8 +1,8 @@
-#include "app/tray/AppIconImage.h"
+#include "app/drawing/AppIconImage.h"
 
-#include "app/tray/AppIconEngine.h"
-#include "app/tray/HouseSymbol.h"
-#include "app/tray/StatusIconImage.h"
+#include "app/drawing/AppIconEngine.h"
+#include "app/drawing/HouseSymbol.h"
+#include "app/drawing/StatusIconImage.h"
 
 #include <QPainter>
 #include <QPainterPath>

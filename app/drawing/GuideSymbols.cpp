@@ -1,6 +1,6 @@
-#include "app/guide/GuideSymbols.h"
+#include "app/drawing/GuideSymbols.h"
 
-#include "app/tray/HouseSymbol.h"
+#include "app/drawing/HouseSymbol.h"
 
 #include <QPainter>
 #include <QPainterPathStroker>

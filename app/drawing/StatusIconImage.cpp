@@ -1,9 +1,9 @@
-#include "app/tray/StatusIconImage.h"
+#include "app/drawing/StatusIconImage.h"
 
-#include "app/tray/BackupSymbol.h"
-#include "app/tray/HouseSymbol.h"
-#include "app/tray/PathOperations.h"
-#include "app/tray/StatusIconEngine.h"
+#include "app/drawing/BackupSymbol.h"
+#include "app/drawing/HouseSymbol.h"
+#include "app/drawing/PathOperations.h"
+#include "app/drawing/StatusIconEngine.h"
 
 #include <cmath>
 
