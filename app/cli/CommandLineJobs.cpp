@@ -30,9 +30,8 @@ struct TextJobRunner {
     int operator()(const PrintMenu&) const {
         const LiveCheck live;
         const auto taken = check(live);
-        const auto os = live.system().osVersion();
-        context.out << CommandOutput::menu(taken, live.preferences().acceptedWarnings(), os.major,
-                                           os.minor, context.lang);
+        context.out << CommandOutput::menu(taken, live.preferences().acceptedWarnings(),
+                                           live.system().osVersion(), context.lang);
         return 0;
     }
     int operator()(const PrintSafeRestart&) const {

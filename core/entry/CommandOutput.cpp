@@ -30,23 +30,24 @@ std::string offer(SafeRestart::Availability availability, const std::string& hea
 
 } // namespace
 
-std::string menu(const Snapshot& snapshot, const CheckIDSet& accepted, int osMajor, int osMinor,
+std::string menu(const Snapshot& snapshot, const CheckIDSet& accepted, const OSVersion& os,
                  Lang lang) {
     return printed({MenuModel::describe(MenuModel::rows(snapshot.report, accepted, lang), lang), "",
-                    VerifiedOn::line(osMajor, osMinor, lang)});
+                    versionLine(os, lang)});
 }
 
 std::string safeRestart(const Snapshot& snapshot, Lang lang) {
     const auto availability = snapshot.safeRestart;
-    return offer(availability, SafeRestart::headline(availability, lang),
-                 SafeRestart::explanation(availability, snapshot.userName, snapshot.guide, lang),
+    return offer(availability, SafeRestart::headline(availability, lang, snapshot.platform),
+                 SafeRestart::explanation(availability, snapshot.userName, snapshot.guide, lang,
+                                          snapshot.platform),
                  SafeRestart::script(lang));
 }
 
 std::string keyDeposit(const Snapshot& snapshot, Lang lang) {
     const auto availability = snapshot.safeRestart;
-    return offer(availability, KeyDeposit::headline(availability, lang),
-                 KeyDeposit::explanation(availability, snapshot.userName, lang),
+    return offer(availability, KeyDeposit::headline(availability, lang, snapshot.platform),
+                 KeyDeposit::explanation(availability, snapshot.userName, lang, snapshot.platform),
                  KeyDeposit::script(lang));
 }
 

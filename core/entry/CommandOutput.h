@@ -3,6 +3,7 @@
 #include "core/base/Lang.h"
 #include "core/entry/Snapshot.h"
 #include "core/model/Report.h"
+#include "core/platform/System.h"
 
 #include <optional>
 #include <string>
@@ -11,8 +12,8 @@
 /// of one check's snapshot.
 namespace quellin::CommandOutput {
 
-/// The menu rows as text, an empty line, then the verified-on line for the running macOS.
-std::string menu(const Snapshot& snapshot, const CheckIDSet& accepted, int osMajor, int osMinor,
+/// The menu rows as text, an empty line, then the version line for the running system.
+std::string menu(const Snapshot& snapshot, const CheckIDSet& accepted, const OSVersion& os,
                  Lang lang);
 
 /// The safe-restart offer: headline with its availability, explanation, then the script.
