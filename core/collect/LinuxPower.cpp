@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace quellin::LinuxSources {
 
@@ -59,8 +60,10 @@ std::optional<SourceReading> gnome(const System& system) {
         return SourceReading{SleepSource::gnome, std::nullopt};
     }
     const bool sleeps = *action == "suspend" || *action == "hibernate" || *action == "shutdown";
-    return SourceReading{SleepSource::gnome,
-                         sleeps && *seconds > 0 ? minutesOf(static_cast<double>(*seconds)) : 0};
+    const std::int64_t idleSeconds = seconds.value_or(0);
+    return SourceReading{SleepSource::gnome, sleeps && idleSeconds > 0
+                                                 ? minutesOf(static_cast<double>(idleSeconds))
+                                                 : 0};
 }
 
 std::optional<SourceReading> kde(const System& system) {
