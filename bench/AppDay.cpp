@@ -169,9 +169,8 @@ int pairs(int count) {
     const auto commandLine = [&](Time now) {
         return bench::timed([&] {
             const auto taken = twin.snapshot(lang, now, twinCaches);
-            const auto os = twin.system().osVersion();
-            printed = CommandOutput::menu(taken, twin.preferences().acceptedWarnings(), os.major,
-                                          os.minor, lang);
+            printed = CommandOutput::menu(taken, twin.preferences().acceptedWarnings(),
+                                          twin.system().osVersion(), lang);
         });
     };
     const auto firstCli = commandLine(running.clock.now());

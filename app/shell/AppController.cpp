@@ -126,6 +126,7 @@ void AppController::refresh() {
 void AppController::apply(Snapshot snapshot) {
     m_report = snapshot.report;
     m_safeRestart = snapshot.safeRestart;
+    m_platform = snapshot.platform;
     m_userName = snapshot.userName;
     applyGuide(snapshot.guide);
     m_isChecking = false;

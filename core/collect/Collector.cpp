@@ -65,6 +65,16 @@ Collector::run(const std::string& path, const std::vector<std::string>& argument
 }
 
 Collector::Collection Collector::snapshot() const {
+    switch (m_system.platform()) {
+    case Platform::mac:
+        return macSnapshot();
+    case Platform::linuxComputer:
+        return linuxSnapshot();
+    }
+    return macSnapshot();
+}
+
+Collector::Collection Collector::macSnapshot() const {
     Collection result;
     Facts& facts = result.facts;
     const std::string user = m_system.userName();
@@ -106,15 +116,20 @@ Collector::Collection Collector::snapshot() const {
         facts.backupRunning = TimeMachineGuard::isRunning(backup->output);
     }
 
-    result.identity.userName = user;
-    result.identity.computerName = m_system.computerName();
+    fillIdentity(user, interfaces, result);
+    return result;
+}
+
+void Collector::fillIdentity(const std::string& user, const std::vector<LocalInterface>& interfaces,
+                             Collection& collection) const {
+    collection.identity.userName = user;
+    collection.identity.computerName = m_system.computerName();
     if (!interfaces.empty()) {
         const auto& first = interfaces.front();
-        facts.localAddress = IPv4::text(first.address);
-        result.identity.address = facts.localAddress;
-        result.identity.subnet = IPv4::network(first.address, first.prefixLength);
+        collection.facts.localAddress = IPv4::text(first.address);
+        collection.identity.address = collection.facts.localAddress;
+        collection.identity.subnet = IPv4::network(first.address, first.prefixLength);
     }
-    return result;
 }
 
 Facts Collector::collect() const {
@@ -149,7 +164,7 @@ void Collector::readSystemFiles(Facts& facts) const {
 }
 
 std::optional<std::string> Collector::tailscaleCLI() const {
-    for (const auto& candidate : tailscaleCandidates()) {
+    for (const auto& candidate : tailscaleCandidates(m_system.platform())) {
         if (m_system.isExecutableFile(candidate)) {
             return candidate;
         }
@@ -157,13 +172,24 @@ std::optional<std::string> Collector::tailscaleCLI() const {
     return std::nullopt;
 }
 
-const std::vector<std::string>& Collector::tailscaleCandidates() {
-    static const std::vector<std::string> candidates{
+const std::vector<std::string>& Collector::tailscaleCandidates(Platform platform) {
+    static const std::vector<std::string> mac{
         "/Applications/Tailscale.app/Contents/MacOS/Tailscale",
         "/opt/homebrew/bin/tailscale",
         "/usr/local/bin/tailscale",
     };
-    return candidates;
+    static const std::vector<std::string> linuxComputer{
+        "/usr/bin/tailscale",
+        "/usr/sbin/tailscale",
+        "/usr/local/bin/tailscale",
+    };
+    switch (platform) {
+    case Platform::mac:
+        return mac;
+    case Platform::linuxComputer:
+        return linuxComputer;
+    }
+    return mac;
 }
 
 std::map<std::string, std::string> Collector::tailscaleEnvironment() {
@@ -187,8 +213,14 @@ Collector::TailscaleReading Collector::readTailscale() const {
             TailscaleCommand::state(TailscaleCommand::link(vpnList->output), outputOf(processes))) {
         return {std::move(*settled), std::nullopt};
     }
+    return askTailscale(*command, outputOf(processes));
+}
+
+Collector::TailscaleReading
+Collector::askTailscale(const std::string& command,
+                        std::optional<std::string_view> processes) const {
     std::optional<TailscaleStatus> status;
-    if (const auto json = run(*command, {"status", "--json"}, tailscaleStatusSeconds, false,
+    if (const auto json = run(command, {"status", "--json"}, tailscaleStatusSeconds, false,
                               tailscaleEnvironment(), TailscaleParser::statusOutputLimit)) {
         // The runner's buffer usually has room to spare, which lets the status be read in place.
         status = TailscaleParser::read(json->output, json->output.capacity());
@@ -198,7 +230,7 @@ Collector::TailscaleReading Collector::readTailscale() const {
             }
         }
     }
-    return {TailscaleCommand::state(status, outputOf(processes)), std::nullopt};
+    return {TailscaleCommand::state(status, processes), std::nullopt};
 }
 
 void Collector::readSharing(const std::string& user, Facts& facts) const {

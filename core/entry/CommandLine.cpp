@@ -109,6 +109,10 @@ Job parse(const std::vector<std::string>& all) {
     if (arguments.has("--version")) {
         return Version{};
     }
+    // Tried after the older flags, so that none of them changes its meaning.
+    if (arguments.has("--print-guide")) {
+        return PrintGuide{};
+    }
     return RunApplication{};
 }
 
@@ -138,6 +142,8 @@ std::string usage() {
            "                               with --lang ja|en, --sample NAME, --dark\n"
            "  --help                       print this help\n"
            "  --version                    print the version\n"
+           "  --print-guide                run one check and print the guide for getting back in\n"
+           "                               after a restart\n"
            "\n"
            "QUELLIN_SYSTEM_ROOT=FOLDER runs every check against the simulated Mac in FOLDER.\n"
            "The manual page " +

@@ -73,6 +73,14 @@ std::optional<std::int64_t> bootTimeFromProcStat(std::string_view procStat) {
     return std::nullopt;
 }
 
+Platform HostSystem::platform() const {
+#if defined(__APPLE__)
+    return Platform::mac;
+#else
+    return Platform::linuxComputer;
+#endif
+}
+
 std::string HostSystem::userName() const {
     if (const passwd* entry = getpwuid(geteuid()); entry != nullptr && entry->pw_name != nullptr) {
         return entry->pw_name;
@@ -144,7 +152,7 @@ std::optional<BootTime> HostSystem::bootTime() const {
 }
 
 OSVersion HostSystem::osVersion() const {
-    return osVersionFromSystemVersionPlist(propertyList(systemVersionPlistPath));
+    return osVersionUnder(platform(), m_root);
 }
 
 VolumeCapacity HostSystem::startupVolumeCapacity() const {
@@ -163,6 +171,23 @@ std::optional<std::string> HostSystem::computerName() const {
         return std::nullopt;
     }
     return std::string(name);
+}
+
+std::optional<std::string> HostSystem::userConfigFolder() const {
+    // The XDG rule: a relative XDG_CONFIG_HOME is to be ignored.
+    if (const char* config = std::getenv("XDG_CONFIG_HOME");
+        config != nullptr && config[0] == '/') {
+        return std::string(config);
+    }
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/') {
+        const passwd* entry = getpwuid(geteuid());
+        home = entry != nullptr ? entry->pw_dir : nullptr;
+    }
+    if (home == nullptr || home[0] != '/') {
+        return std::nullopt;
+    }
+    return std::string(home) + "/.config";
 }
 
 bool HostSystem::isExecutableFile(const std::string& path) const {

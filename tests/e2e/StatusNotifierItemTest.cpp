@@ -8,12 +8,16 @@
 #include "tests/e2e/MacDesktop.h"
 #include "tests/e2e/PrintedMenu.h"
 #include "tests/e2e/StatusNotifierHost.h"
+#include "tests/support/FileContents.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <QTest>
+#include <filesystem>
 #include <memory>
 #include <variant>
 
 using namespace quellin::testing;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -27,16 +31,17 @@ struct Panel {
     std::unique_ptr<ExportedMenu> menu;
 };
 
-// Starts the watcher and the application; the item once it is registered, or the reason
-// why there is none.
-std::variant<Panel, QString> startOnPanel(MacDesktop& desktop) {
+// Starts the watcher and the application (`program`); the item once it is registered, or
+// the reason why there is none.
+std::variant<Panel, QString> startOnPanel(MacDesktop& desktop,
+                                          const QString& program = DORAVIK_CHECK_PROGRAM) {
     auto& session = desktop.session();
     if (DesktopSession::firstLine(session.start(QStringLiteral(STATUS_NOTIFIER_WATCHER_PROGRAM),
                                                 {})) != QStringLiteral("ready")) {
         return QStringLiteral("the watcher did not start");
     }
     Panel panel;
-    panel.application = desktop.startProgram();
+    panel.application = session.start(program, {});
     if (panel.application == nullptr) {
         return QStringLiteral("the program did not start");
     }
@@ -336,6 +341,38 @@ esac
             StatusNotifierHost::read(desktop.session().bus(), panel.item.service + panel.item.path)
                 ->toolTip,
             productName + QStringLiteral(": ") + after.first(), DesktopSession::patienceMs);
+    }
+
+    void installedTheCommandStaysTheProgramTheOwnerKnows() {
+        // The command hands the application over to the window program in the package's
+        // private folder; the process, its name and its login item stay the command's.
+        TemporaryFolder prefix("doravik-prefix"); // outlives the desktop and its programs
+        MacDesktop desktop(QStringLiteral("mac-mini-ready"), QStringLiteral("en_US.UTF-8"));
+        QVERIFY2(desktop.problem().isEmpty(), qPrintable(desktop.problem()));
+        const auto command = prefix.path() / "bin" / "doravik-check";
+        const auto window = fs::path(DORAVIK_CHECK_WINDOW_PROGRAM);
+        fs::create_directories(command.parent_path());
+        fs::create_directories(prefix.path() / "lib" / "doravik-check");
+        fs::copy_file(DORAVIK_CHECK_PROGRAM, command);
+        fs::create_symlink(window, prefix.path() / "lib" / "doravik-check" / window.filename());
+
+        auto started = startOnPanel(desktop, QString::fromStdString(command.string()));
+        const auto* why = std::get_if<QString>(&started);
+        QVERIFY2(why == nullptr, qPrintable(why ? *why : QString()));
+        auto& panel = std::get<Panel>(started);
+        const auto process = fs::path("/proc") / std::to_string(panel.application->processId());
+        QCOMPARE(fs::read_symlink(process / "exe").filename(), window.filename());
+        QCOMPARE(readFile(process / "comm"), std::string("doravik-check\n"));
+
+        const auto label = QStringLiteral("Launch at Login");
+        QVERIFY(waitForSwitch(*panel.menu, label, false));
+        QVERIFY(pick(*panel.menu, label));
+        QVERIFY(waitForSwitch(*panel.menu, label, true));
+        const auto entry = readFile(desktop.session().configFolder().toStdString() +
+                                    "/autostart/com.doravik.check.desktop");
+        QVERIFY2(entry.find("\nExec=\"" + command.string() + "\"\n") != std::string::npos,
+                 entry.c_str());
+        QCOMPARE(panel.application->state(), QProcess::Running);
     }
 };
 
