@@ -3,10 +3,10 @@
 // Every fake the application's logic talks to, wired into one AppPorts.
 
 #include "app/shell/AppController.h"
-#include "core/settings/PreferenceStore.h"
 #include "tests/app/fakes/FakeClock.h"
 #include "tests/app/fakes/FakePorts.h"
 #include "tests/app/fakes/FakeStatusItem.h"
+#include "tests/app/fakes/FaultyPreferenceStore.h"
 #include "tests/app/fakes/RecordingLog.h"
 
 #include <sstream>
@@ -28,17 +28,19 @@ struct FakeApp {
     FakeGuidePresenter guide;
     FakeAppDesktop desktop;
     RecordingLog log;
-    MemoryPreferenceStore store;
+    FaultyPreferenceStore store;
     Preferences preferences{store};
+    FakePreferenceWriter writer{preferences};
     std::ostringstream out;
     std::ostringstream err;
 
     AppPorts ports(bool debug = false) {
-        return AppPorts{
-            checks,    clock,   statusItem, dialogs,     notifier,
-            clipboard, opener,  scripts,    recovery,    loginItems,
-            guide,     desktop, log,        preferences, [](Time) { return std::string("9:41"); },
-            26,        2,       out,        err,         debug};
+        return AppPorts{checks,   clock,       statusItem, dialogs,
+                        notifier, clipboard,   opener,     scripts,
+                        recovery, loginItems,  guide,      desktop,
+                        log,      preferences, writer,     [](Time) { return std::string("9:41"); },
+                        26,       2,           out,        err,
+                        debug};
     }
 };
 
