@@ -1,91 +1,23 @@
+// doravik-check, the launcher: runs the text jobs itself, without the GUI toolkit, and hands
+// the application and the jobs that draw or show windows over to the window program.
+
 #include "app/cli/CommandLineJobs.h"
-#include "core/base/Files.h"
-#include "core/base/Lang.h"
-#include "core/base/Product.h"
+#include "app/cli/JobProcess.h"
+#include "app/cli/WindowProgram.h"
 #include "core/entry/CommandLine.h"
-#include "core/platform/ChildReaper.h"
 
-#include <cerrno>
-#include <chrono>
-#include <climits>
-#include <cstring>
-#include <fcntl.h>
 #include <iostream>
-#include <sstream>
-#include <unistd.h>
-
-namespace {
-
-std::string executablePath(const char* argument0) {
-    char path[PATH_MAX];
-    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) {
-        return argument0 ? argument0 : "";
-    }
-    // A program replaced while it runs (a package upgrade) reads as "<path> (deleted)"; the
-    // path is where the new program is, and what a login item must start.
-    std::string found(path, static_cast<std::size_t>(length));
-    constexpr std::string_view replaced = " (deleted)";
-    if (found.ends_with(replaced)) {
-        found.resize(found.size() - replaced.size());
-    }
-    return found;
-}
-
-// Whether standard output was open at the start. A closed one is taken by the null device for
-// the run, so that no file the job opens can get its number and receive the output.
-bool holdStandardOutput() {
-    if (::fcntl(STDOUT_FILENO, F_GETFD) != -1) {
-        return true;
-    }
-    const int placeholder = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (placeholder >= 0 && placeholder != STDOUT_FILENO) {
-        ::dup2(placeholder, STDOUT_FILENO);
-        ::close(placeholder);
-    }
-    return false;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
-    const bool outputOpen = holdStandardOutput();
     const std::vector<std::string> arguments(argv, argv + argc);
-    const auto job = quellin::CommandLine::parse(arguments);
-    // The application and the shown windows run until they are quit and write as they go;
-    // the programs they open must outlive them, so only the other jobs adopt orphans.
-    const bool interactive = quellin::isInteractive(job);
-    if (!interactive) {
-        // A tool's child that escapes its process group comes back to this process when the
-        // tool ends, so that it can be ended with the rest below.
-        quellin::ChildReaper::adoptOrphans();
+    const auto self = quellin::JobProcess::ownPath(argc > 0 ? argv[0] : nullptr);
+    const auto kind = quellin::kindOf(quellin::CommandLine::parse(arguments));
+    if (std::holds_alternative<quellin::WindowJob>(kind)) {
+        // First of all, so the window program finds the process as it was started.
+        return quellin::WindowProgram::handOver(self, arguments, std::cerr);
     }
-    // The output of the other jobs is kept until it is complete and then written in one go,
-    // so that a failed write is seen and reported rather than a script cut short passing
-    // for success.
-    std::ostringstream kept;
-    const quellin::JobContext context{interactive ? static_cast<std::ostream&>(std::cout) : kept,
-                                      std::cerr,
-                                      quellin::currentLang(),
-                                      [] { return std::chrono::system_clock::now(); },
-                                      executablePath(argc > 0 ? argv[0] : nullptr),
-                                      arguments};
-    const int status = quellin::runJob(job, context);
-    // Tools given up on would otherwise outlive the program: the thread that was to kill them
-    // after their grace time ends with it.
-    quellin::ChildReaper::endAll();
-    std::cout.flush();
-    const auto text = kept.str();
-    if (text.empty()) {
-        return status;
-    }
-    if (!outputOpen) {
-        errno = EBADF;
-    }
-    if (!outputOpen || !quellin::writeAll(STDOUT_FILENO, text)) {
-        std::cerr << quellin::Product::tool << ": cannot write output: " << std::strerror(errno)
-                  << "\n";
-        return 1;
-    }
-    return status;
+    return quellin::JobProcess::run(
+        arguments, self, false, [&](const quellin::JobContext& context) {
+            return quellin::runTextJob(std::get<quellin::TextJob>(kind), context);
+        });
 }

@@ -18,12 +18,19 @@ static program that answers at once; see CheckComparison.py).
   that hold no check of the application, and over spans that hold one.
 - parts: bench/AppParts.cpp, the status menu's items built and shown, and the guide's column
   built, for the largest sample, in both languages.
+- xembed: the same start and memory on the older XEmbed tray instead (trayer, no watcher on
+  the bus): PSS after the first check (doravik-check runs with QUELLIN_DEBUG=1, whose
+  diagnostics say when its icon is docked and its first check applied), and where the
+  difference to the bare program goes, mapping by mapping (/proc/PID/smaps).
 - day, pairs, guide, first show: bench/AppDay.cpp (the application's logic on its real Qt
   ports with a stepped clock): memory over a simulated day of checks; each check in the
   application against the command-line check; refreshes of an open guide window with
   nothing changed; the first show of the largest guide.
 
-    bench/AppComparison.py --build build/release [--quick] [--summary FILE]
+    bench/AppComparison.py --build build/release [--quick] [--before PROGRAM] [--summary FILE]
+
+With --before, another build of doravik-check (an earlier version) takes its turns beside in
+start, rest and xembed, so both are measured in the same run.
 """
 
 import argparse
@@ -70,6 +77,24 @@ def rollup(pid):
             key, value = line.split()[:2]
             figures[key.rstrip(":")] = int(value)
     return figures
+
+
+def pss_by_object(pid):
+    """PSS in KiB by what is mapped: a file's name ("(the executable)" for the program's
+    own), [heap], [stack], or "anonymous"."""
+    objects = {}
+    name = None
+    executable = os.readlink("/proc/%d/exe" % pid)
+    with open("/proc/%d/smaps" % pid) as file:
+        for line in file:
+            fields = line.split()
+            if "-" in fields[0] and len(fields) >= 5 and not fields[0].endswith(":"):
+                path = fields[5] if len(fields) >= 6 else ""
+                name = ("(the executable)" if path == executable else os.path.basename(path)
+                        if path.startswith("/") else (path or "anonymous"))
+            elif fields[0] == "Pss:":
+                objects[name] = objects.get(name, 0) + int(fields[1])
+    return objects
 
 
 def threads(pid):
@@ -123,9 +148,10 @@ def span(before, after, seconds):
 
 
 class Programs:
-    def __init__(self, build, work):
+    def __init__(self, build, work, before=None):
         self.build = build
         self.app = os.path.join(build, "app", "doravik-check")
+        self.before = before
         self.bare = os.path.join(build, "bench", "bare-tray")
         self.day = os.path.join(build, "bench", "app-day")
         self.parts = os.path.join(build, "bench", "app-parts")
@@ -138,11 +164,12 @@ class Programs:
                         os.path.join(build, "tests", "soak", "instant-tool"), self.instant],
                        check=True, stderr=subprocess.DEVNULL)
 
-    def environment(self, desktop):
+    def environment(self, desktop, runtime="runtime"):
         """The desktop's environment with the instant Mac, its stored answers and folders of
-        this run's own (home, runtime folder)."""
+        this run's own (home, runtime folder: one each for programs that run side by side,
+        which would otherwise take each other for a second start)."""
         home = os.path.join(self.work, "home")
-        runtime = os.path.join(self.work, "runtime")
+        runtime = os.path.join(self.work, runtime)
         for folder in (home, runtime):
             os.makedirs(folder, mode=0o700, exist_ok=True)
         return dict(desktop.environment, HOME=home, XDG_RUNTIME_DIR=runtime,
@@ -181,7 +208,7 @@ def measure_start(programs, desktop, rounds, settle):
     environment = programs.environment(desktop)
     cli_environment = {key: value for key, value in environment.items()
                        if key not in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS")}
-    samples = {"bare": [], "app": [], "cli": []}
+    samples = {"bare": [], "app": [], "cli": [], "beforeApp": [], "beforeCli": []}
 
     def bare():
         process, registered, _ = start_tray(desktop, [programs.bare], environment, False)
@@ -189,21 +216,23 @@ def measure_start(programs, desktop, rounds, settle):
         samples["bare"].append({"registered": registered, "memory": rollup(process.pid)})
         stop(process)
 
-    def app():
-        process, registered, applied = start_tray(desktop, [programs.app], environment, True)
+    def app(program=programs.app, key="app"):
+        process, registered, applied = start_tray(desktop, [program], environment, True)
         time.sleep(settle)
-        samples["app"].append({"registered": registered, "applied": applied,
-                               "memory": rollup(process.pid),
-                               "toolsCpuMs": children_cpu_seconds(process.pid) * 1000})
+        samples[key].append({"registered": registered, "applied": applied,
+                             "memory": rollup(process.pid),
+                             "toolsCpuMs": children_cpu_seconds(process.pid) * 1000})
         stop(process)
 
-    def cli():
-        result = subprocess.run([programs.launcher, programs.app, "--print-menu"],
+    def cli(program=programs.app, key="cli"):
+        result = subprocess.run([programs.launcher, program, "--print-menu"],
                                 env=cli_environment, capture_output=True, text=True, check=True)
         wall, peak = result.stdout.split()
-        samples["cli"].append({"ms": float(wall) * 1000, "peakKiB": int(peak)})
+        samples[key].append({"ms": float(wall) * 1000, "peakKiB": int(peak)})
 
     order = [bare, app, cli]
+    if programs.before:
+        order += [lambda: app(programs.before, "beforeApp"), lambda: cli(programs.before, "beforeCli")]
     warm_up = 2
     for number in range(rounds + warm_up):
         for run in (order if number % 2 == 0 else list(reversed(order))):
@@ -212,7 +241,7 @@ def measure_start(programs, desktop, rounds, settle):
             for kind in samples.values():
                 kind.clear()
     pairs = list(zip(samples["bare"], samples["app"], samples["cli"]))
-    return {
+    result = {
         "rounds": rounds,
         "bareRegisteredMs": [b["registered"] for b, _, _ in pairs],
         "appRegisteredMs": [a["registered"] for _, a, _ in pairs],
@@ -225,6 +254,18 @@ def measure_start(programs, desktop, rounds, settle):
         "pssRatio": [a["memory"]["Pss"] / b["memory"]["Pss"] for b, a, _ in pairs],
         "appToolsCpuMs": [a["toolsCpuMs"] for _, a, _ in pairs],
     }
+    if programs.before:
+        before = list(zip(samples["bare"], samples["beforeApp"], samples["beforeCli"]))
+        result["before"] = {
+            "appRegisteredMs": [a["registered"] for _, a, _ in before],
+            "appAppliedMs": [a["applied"] for _, a, _ in before],
+            "cliMs": [c["ms"] for _, _, c in before],
+            "registeredRatio": [a["registered"] / b["registered"] for b, a, _ in before],
+            "appliedRatio": [a["applied"] / (b["registered"] + c["ms"]) for b, a, c in before],
+            "appMemory": [a["memory"] for _, a, _ in before],
+            "pssRatio": [a["memory"]["Pss"] / b["memory"]["Pss"] for b, a, _ in before],
+        }
+    return result
 
 
 def measure_rest(programs, desktop, rounds):
@@ -234,15 +275,18 @@ def measure_rest(programs, desktop, rounds):
     results = []
     for _ in range(rounds):
         launched = time.monotonic()
-        app, _, _ = start_tray(desktop, [programs.app], environment, True)
-        bare, _, _ = start_tray(desktop, [programs.bare], environment, False)
+        running = {"app": start_tray(desktop, [programs.app], environment, True)[0]}
+        if programs.before:
+            running["before"] = start_tray(desktop, [programs.before],
+                                           programs.environment(desktop, "runtime-before"), True)[0]
+        running["bare"] = start_tray(desktop, [programs.bare], environment, False)[0]
 
         def at(offset):
             delay = launched + offset - time.monotonic()
             if delay > 0:
                 time.sleep(delay)
-            return time.monotonic(), {"app": threads(app.pid), "bare": threads(bare.pid)}, \
-                children_cpu_seconds(app.pid)
+            return time.monotonic(), {kind: threads(process.pid) for kind, process in running.items()}, \
+                children_cpu_seconds(running["app"].pid)
 
         t1, first, _ = at(5)
         t2, second, tools2 = at(55)
@@ -252,9 +296,58 @@ def measure_rest(programs, desktop, rounds):
             "withCheck": {kind: span(second[kind], third[kind], t3 - t2) for kind in first},
             "toolsCpuMsPerCheck": (tools3 - tools2) * 1000,
         })
-        stop(app)
-        stop(bare)
+        for process in running.values():
+            stop(process)
     return results
+
+
+def docked(command, environment, diagnostics):
+    """Starts a tray program on the XEmbed desktop and gives it two seconds. doravik-check
+    (`diagnostics`) runs with QUELLIN_DEBUG=1 and is waited for until it says that its icon
+    is shown and its first check applied."""
+    process = subprocess.Popen(command, env=dict(environment, QUELLIN_DEBUG="1") if diagnostics
+                               else environment, stdout=subprocess.PIPE if diagnostics
+                               else subprocess.DEVNULL, stderr=subprocess.DEVNULL, text=True)
+    if not diagnostics:
+        time.sleep(2)
+        return process
+    said = []
+    for line in process.stdout:  # the diagnostics come 2 s after the start
+        said.append(line.strip())
+        if line.startswith("overall="):
+            break
+    if not said or not said[0].startswith("status item visible=true") or said[-1] == "overall=none":
+        stop(process)
+        raise SystemExit("%s did not dock into the XEmbed tray with a check applied: %s" % (
+            command[0], " / ".join(said)))
+    return process
+
+
+def measure_xembed(programs, work, rounds, settle):
+    """Memory after the first check on an XEmbed tray: the bare tray program, the application
+    and, when given, the earlier build, in turns."""
+    kinds = [("bare", programs.bare, False), ("app", programs.app, True)]
+    if programs.before:
+        kinds.append(("before", programs.before, True))
+    samples = {kind: [] for kind, _, _ in kinds}
+    with PrivateDesktop(None, os.path.join(work, "xembed"), xembed=True) as desktop:
+        environment = programs.environment(desktop)
+        warm_up = 1
+        for number in range(rounds + warm_up):
+            for kind, program, diagnostics in (kinds if number % 2 == 0 else list(reversed(kinds))):
+                process = docked([program], environment, diagnostics)
+                time.sleep(settle)
+                memory = rollup(process.pid)
+                memory["objects"] = pss_by_object(process.pid)
+                stop(process)
+                if number >= warm_up:
+                    samples[kind].append(memory)
+    result = {"rounds": rounds, "memory": samples,
+              "pssRatio": [a["Pss"] / b["Pss"] for b, a in zip(samples["bare"], samples["app"])]}
+    if programs.before:
+        result["beforePssRatio"] = [a["Pss"] / b["Pss"]
+                                    for b, a in zip(samples["bare"], samples["before"])]
+    return result
 
 
 def app_day(programs, desktop, arguments):
@@ -303,25 +396,48 @@ def mib(kib):
     return "%.1f" % (kib / 1024)
 
 
+MEMORY_ROWS = (("Pss", "PSS"), ("Rss", "RSS"), ("Pss_Anon", "PSS anonymous"),
+               ("Pss_File", "PSS file-backed"), ("Private_Dirty", "private dirty"))
+
+
 def print_start(start):
-    print("| | bare tray | doravik-check | ratio (median of rounds) | target |")
-    print("|---|---:|---:|---:|---|")
-    print("| exec → registered with the panel, ms | %s | %s | %s | ≤ %.2f× |" % (
+    before = start.get("before")
+    if before:
+        print("| | bare tray | doravik-check | ratio (median of rounds) | before: doravik-check "
+              "| before: ratio | target |")
+        print("|---|---:|---:|---:|---:|---:|---|")
+    else:
+        print("| | bare tray | doravik-check | ratio (median of rounds) | target |")
+        print("|---|---:|---:|---:|---|")
+
+    def beside(values, ratios):
+        return " %s | %s |" % (values, ratios) if before else ""
+
+    print("| exec → registered with the panel, ms | %s | %s | %s |%s ≤ %.2f× |" % (
         spread(start["bareRegisteredMs"]), spread(start["appRegisteredMs"]),
-        ratio(start["registeredRatio"]), TARGETS["registered"]))
-    print("| exec → first check applied, ms (against bare registered + `--print-menu` %s ms) "
-          "| | %s | %s | ≤ %.2f× |" % (
-              ms(median(start["cliMs"])), spread(start["appAppliedMs"]),
-              ratio(start["appliedRatio"]), TARGETS["applied"]))
-    for key, label in (("Pss", "PSS"), ("Rss", "RSS"), ("Pss_Anon", "PSS anonymous"),
-                       ("Pss_File", "PSS file-backed"), ("Private_Dirty", "private dirty")):
+        ratio(start["registeredRatio"]),
+        beside(spread(before["appRegisteredMs"]), ratio(before["registeredRatio"])) if before else "",
+        TARGETS["registered"]))
+    print("| exec → first check applied, ms (against bare registered + `--print-menu` %s ms%s) "
+          "| | %s | %s |%s ≤ %.2f× |" % (
+              ms(median(start["cliMs"])),
+              "; before: %s ms" % ms(median(before["cliMs"])) if before else "",
+              spread(start["appAppliedMs"]), ratio(start["appliedRatio"]),
+              beside(spread(before["appAppliedMs"]), ratio(before["appliedRatio"])) if before else "",
+              TARGETS["applied"]))
+    for key, label in MEMORY_ROWS:
         bare = [m.get(key, 0) for m in start["bareMemory"]]
         app = [m.get(key, 0) for m in start["appMemory"]]
+        earlier = [m.get(key, 0) for m in before["appMemory"]] if before else []
         line = "| %s after the first check, MiB | %s | %s |" % (label, mib(median(bare)), mib(median(app)))
         if key == "Pss":
-            line += " %s | ≤ %.2f× |" % (ratio(start["pssRatio"]), TARGETS["pss"])
+            line += " %s |%s ≤ %.2f× |" % (
+                ratio(start["pssRatio"]),
+                beside(mib(median(earlier)), ratio(before["pssRatio"])) if before else "",
+                TARGETS["pss"])
         else:
-            line += " %.2f× | |" % (median(app) / median(bare))
+            line += " %.2f× |%s |" % (median(app) / median(bare), beside(
+                mib(median(earlier)), "%.2f×" % (median(earlier) / median(bare))) if before else "")
         print(line)
     print()
     print("%d rounds after 2 of warm-up; in each the bare tray program, the application and "
@@ -331,12 +447,15 @@ def print_start(start):
               start["rounds"], "1.5"))
 
 
+PROGRAM_LABELS = {"bare": "bare tray", "app": "doravik-check", "before": "before: doravik-check"}
+
+
 def print_rest(rest):
     print("| span | program | CPU ms per minute | context switches per minute | by thread "
           "(switches per minute) |")
     print("|---|---|---:|---:|---|")
     for which, label in (("between", "between checks"), ("withCheck", "with one check")):
-        for kind in ("bare", "app"):
+        for kind in [k for k in ("bare", "app", "before") if k in rest[0][which]]:
             spans = [round_[which][kind] for round_ in rest]
             threads_ = {}
             for one in spans:
@@ -346,15 +465,64 @@ def print_rest(rest):
             detail = ", ".join("%s %.1f" % (name, median(values))
                                for name, values in sorted(threads_.items()))
             print("| %s | %s | %s | %s | %s |" % (
-                label, "bare tray" if kind == "bare" else "doravik-check",
+                label, PROGRAM_LABELS[kind],
                 " / ".join(ms(s["cpuMs"]) for s in spans),
                 " / ".join("%.1f" % s["switches"] for s in spans), detail))
     print()
-    print("Each figure per round (%d rounds), both programs running side by side: \"between "
+    print("Each figure per round (%d rounds), the programs running side by side: \"between "
           "checks\" is 5–55 s after launch, \"with one check\" 55–115 s (the check timer fires "
           "60 s after launch). CPU from /proc/PID/task/*/schedstat; the tools a check starts "
           "are not in it (%s ms of CPU per check, from the process's waited-for children)." % (
               len(rest), " / ".join(ms(r["toolsCpuMsPerCheck"]) for r in rest)))
+
+
+def print_xembed(xembed):
+    memory = xembed["memory"]
+    kinds = [kind for kind in ("bare", "app", "before") if kind in memory]
+    print("| after the first check, MiB | %s | doravik-check ÷ bare |%s" % (
+        " | ".join(PROGRAM_LABELS[kind] for kind in kinds),
+        " before ÷ bare |" if "before" in memory else ""))
+    print("|---|%s---:|%s" % ("---:|" * len(kinds), "---:|" if "before" in memory else ""))
+    for key, label in MEMORY_ROWS:
+        medians = {kind: median([m.get(key, 0) for m in memory[kind]]) for kind in kinds}
+        if key == "Pss":
+            ratios = " %s |" % ratio(xembed["pssRatio"])
+            if "before" in memory:
+                ratios += " %s |" % ratio(xembed["beforePssRatio"])
+        else:
+            ratios = "".join(" %.2f× |" % (medians[kind] / medians["bare"])
+                             for kind in kinds if kind != "bare")
+        print("| %s | %s |%s" % (label, " | ".join(mib(medians[kind]) for kind in kinds), ratios))
+    print()
+    print("%d rounds after 1 of warm-up on Xvfb with trayer as the tray (XEmbed; no watcher on "
+          "the bus), the programs in turns, the order reversed every round; memory read %s s "
+          "after the icon was docked and (doravik-check) the first check applied. Target: PSS "
+          "≤ %.2f× the bare program's." % (xembed["rounds"], "1.5", TARGETS["pss"]))
+    print()
+    names = set()
+    for kind in kinds:
+        for sample in memory[kind]:
+            names.update(sample["objects"])
+    by_object = {name: {kind: median([s["objects"].get(name, 0) for s in memory[kind]])
+                        for kind in kinds} for name in names}
+    differences = sorted(by_object.items(), key=lambda item: -abs(item[1]["app"] - item[1]["bare"]))
+    print("| mapped object | %s | doravik-check − bare, KiB |" % " | ".join(
+        PROGRAM_LABELS[kind] + ", KiB" for kind in kinds))
+    print("|---|%s---:|" % ("---:|" * len(kinds)))
+    shown = 0
+    for name, figures in differences:
+        if shown == 14:
+            break
+        shown += 1
+        print("| %s | %s | %+.0f |" % (name, " | ".join("%.0f" % figures[kind] for kind in kinds),
+                                       figures["app"] - figures["bare"]))
+    rest = differences[shown:]
+    print("| %d others | %s | %+.0f |" % (
+        len(rest), " | ".join("%.0f" % sum(f[kind] for _, f in rest) for kind in kinds),
+        sum(f["app"] - f["bare"] for _, f in rest)))
+    print()
+    print("PSS by mapped object (/proc/PID/smaps), medians of the rounds, the largest "
+          "differences first.")
 
 
 def print_day(day):
@@ -450,7 +618,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", required=True, help="the release build folder")
     parser.add_argument("--quick", action="store_true", help="fewer rounds, a shorter day")
-    parser.add_argument("--only", default="start,rest,day,pairs,parts,guide,show",
+    parser.add_argument("--before", help="an earlier build of doravik-check to measure beside")
+    parser.add_argument("--only", default="start,rest,xembed,day,pairs,parts,guide,show",
                         help="which parts to run, separated by commas")
     parser.add_argument("--summary", help="also write the figures to this JSON file")
     arguments = parser.parse_args()
@@ -461,7 +630,7 @@ def main():
     work = tempfile.mkdtemp(prefix="app-comparison-")
     summary = {"targets": TARGETS}
     try:
-        programs = Programs(build, work)
+        programs = Programs(build, work, arguments.before and os.path.abspath(arguments.before))
         with PrivateDesktop(programs.watcher, os.path.join(work, "desktop")) as desktop:
             if "start" in parts:
                 log("start and memory: bare tray, doravik-check, --print-menu in turns")
@@ -469,6 +638,9 @@ def main():
             if "rest" in parts:
                 log("at rest: both side by side for two minutes a round")
                 summary["rest"] = measure_rest(programs, desktop, 1 if quick else 2)
+            if "xembed" in parts:
+                log("memory on an XEmbed tray: bare tray, doravik-check in turns")
+                summary["xembed"] = measure_xembed(programs, work, 4 if quick else 10, 1.5)
             if "day" in parts:
                 log("a simulated day through the check loop")
                 summary["day"] = app_day(programs, desktop, ["--day", "240" if quick else "1440"])
@@ -496,6 +668,11 @@ def main():
         print("### At rest")
         print()
         print_rest(summary["rest"])
+        print()
+    if "xembed" in summary:
+        print("### Memory on an XEmbed tray, beside the bare tray program")
+        print()
+        print_xembed(summary["xembed"])
         print()
     if "day" in summary:
         print("### Memory over a simulated day")

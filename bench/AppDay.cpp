@@ -24,6 +24,7 @@
 // Each prints one JSON object.
 
 #include "app/cli/DesktopApplication.h"
+#include "app/guide/GuideSizes.h"
 #include "app/guide/GuideWindowPresenter.h"
 #include "app/shell/AppController.h"
 #include "bench/Measurement.h"
@@ -168,9 +169,8 @@ int pairs(int count) {
     const auto commandLine = [&](Time now) {
         return bench::timed([&] {
             const auto taken = twin.snapshot(lang, now, twinCaches);
-            const auto os = twin.system().osVersion();
-            printed = CommandOutput::menu(taken, twin.preferences().acceptedWarnings(), os.major,
-                                          os.minor, lang);
+            printed = CommandOutput::menu(taken, twin.preferences().acceptedWarnings(),
+                                          twin.system().osVersion(), lang);
         });
     };
     const auto firstCli = commandLine(running.clock.now());
@@ -349,7 +349,7 @@ int firstShow(const std::string& which, Lang lang) {
     const auto sampleTaken = bench::timed([&] {
         if (which == "empty") {
             empty = std::make_unique<QWidget>();
-            empty->resize(660, 780);
+            empty->resize(GuideSizes::window);
             auto* layout = new QVBoxLayout(empty.get());
             auto* label = new QLabel(QStringLiteral("Getting Back In After a Restart"));
             label->setObjectName(QStringLiteral("emptyContent"));

@@ -14,10 +14,14 @@
 //   CheckBenchmark [--pairs N] [--warm-up N] [--only first|steady] FOLDER
 //       times both kinds of check (or the one named) on FOLDER/mac against their baselines;
 //       one JSON object a line per kind
+//   CheckBenchmark --script FOLDER
+//       prints a POSIX shell script that makes the first check's tool runs on FOLDER/mac and
+//       nothing else: the baseline of a whole `doravik-check --print-menu` process
 
 #include "bench/Measurement.h"
 #include "bench/Statistics.h"
 #include "core/base/Product.h"
+#include "core/base/ShellQuote.h"
 #include "core/collect/CollectorCaches.h"
 #include "core/entry/Snapshot.h"
 #include "core/platform/SimulatedSystem.h"
@@ -288,9 +292,41 @@ int measure(const fs::path& folder, int pairs, int warmUp, const std::string& on
     return 0;
 }
 
+// A plain script, as someone would write it to ask the same tools: each run with its
+// entries laid over the environment, its input from the null device, its output kept in a
+// variable (standard error with it where the check reads it); all outputs printed at the end.
+int script(const fs::path& folder) {
+    const std::string root = (folder / "mac").string();
+    FilePreferenceStore store(preferencesFile(folder).string());
+    const Preferences preferences(store);
+    CollectorCaches empty;
+    RecordingSystem recorder(root);
+    snapshot(recorder, preferences, empty, Lang::en, firstCheckAt);
+    std::cout << "#!/bin/sh\n";
+    for (std::size_t index = 0; index < recorder.runs.size(); ++index) {
+        const auto& run = recorder.runs[index];
+        std::cout << "out" << index << "=$(";
+        for (const auto& [name, value] : run.environment) {
+            std::cout << name << "=" << shellQuoted(value) << " ";
+        }
+        std::cout << shellQuoted(root + run.path);
+        for (const auto& argument : run.arguments) {
+            std::cout << " " << shellQuoted(argument);
+        }
+        std::cout << " </dev/null " << (run.includeStandardError ? "2>&1" : "2>/dev/null") << ")\n";
+    }
+    std::cout << "printf '%s\\n'";
+    for (std::size_t index = 0; index < recorder.runs.size(); ++index) {
+        std::cout << " \"$out" << index << "\"";
+    }
+    std::cout << "\n";
+    return 0;
+}
+
 int usage() {
     std::cerr << "usage: CheckBenchmark --make EXAMPLE INSTANT_TOOL FOLDER\n"
-                 "       CheckBenchmark [--pairs N] [--warm-up N] [--only first|steady] FOLDER\n";
+                 "       CheckBenchmark [--pairs N] [--warm-up N] [--only first|steady] FOLDER\n"
+                 "       CheckBenchmark --script FOLDER\n";
     return 64;
 }
 
@@ -301,6 +337,9 @@ int main(int argc, char** argv) {
     try {
         if (arguments.size() == 4 && arguments[0] == "--make") {
             return make(arguments[1], arguments[2], arguments[3]);
+        }
+        if (arguments.size() == 2 && arguments[0] == "--script") {
+            return script(arguments[1]);
         }
         int pairs = 200;
         int warmUp = 10;

@@ -8,12 +8,17 @@ the same tool runs and does nothing else; both kinds of check (the first of a pr
 empty caches, and a steady one, with the relay's path and the updates listing remembered);
 then the steady check again on Macs with more Tailscale peers and more processes.
 
-The processes: `doravik-check --print-menu` on the instant Mac, `doravik-check --version`
-(the same program without a check), a C++ "hello world" and a bare Qt program that only
-creates its application object and leaves its event loop at once, started in turns by this
-script through a small static launcher; wall time and peak resident memory of each.
+The processes: `doravik-check --print-menu` on the instant Mac beside the shell baseline (a
+plain POSIX script that makes the same tool runs, `CheckBenchmark --script`),
+`doravik-check --version` (the same program without a check), a C++ "hello world" and a bare
+Qt program that only creates its application object and leaves its event loop at once,
+started in turns by this script through a small static launcher; wall time and peak
+resident memory of each, and which shared objects the text flags load (LD_DEBUG=libs).
 
-    bench/CheckComparison.py --build build/release
+    bench/CheckComparison.py --build build/release [--before PROGRAM]
+
+With --before, an earlier build of doravik-check takes its turns beside (its --print-menu
+and --version), so both are measured in the same run.
 """
 
 import argparse
@@ -36,6 +41,11 @@ PROCESS_LIST = "bin/ps@-axo_comm"
 # A process list of the size a Mac in daily use shows (several hundred lines).
 REAL_MAC_PROCESSES = 600
 TARGET = 1.15
+# A whole --print-menu against the shell baseline; --version against the hello world, and its
+# peak resident memory in bytes.
+MENU_TARGET = 1.15
+VERSION_TARGET = 3.0
+VERSION_PEAK_BYTES = 6_000_000
 # glibc returns large freed blocks to the system and every first touch of a page is costly
 # here, so large outputs cost page faults on both sides. With these settings (inherited by
 # the baseline program too) freed memory is kept for reuse, which leaves the work alone.
@@ -123,7 +133,24 @@ def run_once(launcher, command, environment):
     return float(wall), int(peak)
 
 
-def processes(build, base, rounds):
+def loaded_objects(command, environment, folder):
+    """The shared objects the dynamic loader loaded into the processes of one run of
+    `command` (LD_DEBUG=libs), by file name."""
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    subprocess.run(command, env=dict(environment, LD_DEBUG="libs",
+                                     LD_DEBUG_OUTPUT=os.path.join(folder, "ld")),
+                   check=True, capture_output=True)
+    objects = set()
+    for name in os.listdir(folder):
+        with open(os.path.join(folder, name)) as file:
+            for line in file:
+                if "calling init: " in line:
+                    objects.add(os.path.basename(line.split("calling init: ", 1)[1].strip()))
+    return objects
+
+
+def processes(build, base, rounds, before=None):
     # No display of any kind: the text flags must not need one.
     environment = {key: value for key, value in os.environ.items()
                    if key not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
@@ -131,11 +158,20 @@ def processes(build, base, rounds):
                              XDG_CONFIG_HOME=os.path.join(base, "config"), HOME=base)
     ours = os.path.join(build, "app", "doravik-check")
     launcher = os.path.join(build, "bench", "measured-run")
+    script = os.path.join(base, "shell-baseline.sh")
+    with open(script, "w") as file:
+        subprocess.run([os.path.join(build, "bench", "CheckBenchmark"), "--script", base],
+                       stdout=file, check=True)
+    os.chmod(script, 0o755)
     programs = {
         "doravik-check --print-menu": ([ours, "--print-menu"], check_environment),
+        "shell baseline (the same tool runs)": ([script], check_environment),
         "doravik-check --version": ([ours, "--version"], check_environment),
         "C++ hello world": ([os.path.join(build, "bench", "hello-world")], environment),
     }
+    if before:
+        programs["before: doravik-check --print-menu"] = ([before, "--print-menu"], check_environment)
+        programs["before: doravik-check --version"] = ([before, "--version"], check_environment)
     bare_qt = os.path.join(build, "bench", "bare-qt")
     if os.path.exists(bare_qt):
         programs["bare Qt (QCoreApplication)"] = ([bare_qt], environment)
@@ -150,13 +186,46 @@ def processes(build, base, rounds):
                                  capture_output=True, text=True)
     no_gui = without_gui.returncode == 0 and without_gui.stdout == menu
 
+    loaded = {}
+    for name, flag in (("--version", "--version"), ("--print-menu", "--print-menu")):
+        objects = loaded_objects([ours, flag], check_environment,
+                                 os.path.join(base, "loaded" + flag))
+        loaded[name] = sorted(objects)
+
     samples = {name: [] for name in programs}
     for round_number in range(rounds + 3):
-        for name, (command, env) in programs.items():
+        order = list(programs.items())
+        for name, (command, env) in (order if round_number % 2 == 0 else reversed(order)):
             wall, peak = run_once(launcher, command, env)
             if round_number >= 3:
                 samples[name].append((wall, peak))
-    return samples, no_gui
+    return samples, no_gui, loaded
+
+
+def round_ratios(samples, name, against):
+    """Per round, the wall time of `name` ÷ that of `against` (they ran in the same round)."""
+    return [ours[0] / theirs[0] for ours, theirs in zip(samples[name], samples[against])]
+
+
+def process_ratios(samples):
+    """The targets' ratios: median of the rounds' own ratios, and --version's peak memory."""
+    ratios = {}
+    for prefix in ("", "before: "):
+        menu = prefix + "doravik-check --print-menu"
+        if menu not in samples:
+            continue
+        key = "before" if prefix else "ours"
+        menu_ratios = round_ratios(samples, menu, "shell baseline (the same tool runs)")
+        version_ratios = round_ratios(samples, prefix + "doravik-check --version", "C++ hello world")
+        ratios[key] = {
+            "menuToShell": statistics.median(menu_ratios),
+            "menuToShellQuartiles": statistics.quantiles(menu_ratios, n=4)[0::2],
+            "versionToHello": statistics.median(version_ratios),
+            "versionToHelloQuartiles": statistics.quantiles(version_ratios, n=4)[0::2],
+            "versionPeakKiB": statistics.median(p for _, p in samples[prefix + "doravik-check --version"]),
+            "versionPeakMaxKiB": max(p for _, p in samples[prefix + "doravik-check --version"]),
+        }
+    return ratios
 
 
 def ms(seconds):
@@ -186,7 +255,7 @@ def check_table(rows):
           % (KEEP_MEMORY, TARGET))
 
 
-def process_table(samples, no_gui):
+def process_table(samples, no_gui, loaded, ratios):
     print("| program | wall ms, median [quartiles] | peak memory MB, median (max) | runs |")
     print("|---|---:|---:|---:|")
     for name, runs in samples.items():
@@ -197,13 +266,27 @@ def process_table(samples, no_gui):
             name, ms(statistics.median(walls)), ms(quartiles[0]), ms(quartiles[2]),
             statistics.median(peaks) / 1024, max(peaks) / 1024, len(runs)))
     print()
-    print("Whole processes in turns, each started by a small static launcher (bench/MeasuredRun.cpp) "
-          "that times it and reads its peak resident set; output to /dev/null, no DISPLAY or "
-          "WAYLAND_DISPLAY. --print-menu makes the first check of a process (empty caches). "
-          "--print-menu %s." % (
+    print("| ratio, median of the rounds' own [quartiles] | %s target |" % (
+        " | ".join(["this build"] + (["before"] if "before" in ratios else [])) + " |"))
+    print("|---|%s---|" % ("---:|" * len(ratios)))
+    for key, label, target in (
+            ("menuToShell", "whole `--print-menu` ÷ shell baseline", "≤ %.2f×" % MENU_TARGET),
+            ("versionToHello", "`--version` ÷ C++ hello world", "≤ %.1f×" % VERSION_TARGET)):
+        print("| %s | %s | %s |" % (label, " | ".join(
+            "%.2f× [%.2f–%.2f]" % (figures[key], *figures[key + "Quartiles"])
+            for figures in ratios.values()), target))
+    print()
+    print("Whole processes in turns, the order reversed every round, each started by a small "
+          "static launcher (bench/MeasuredRun.cpp) that times it and reads its peak resident "
+          "set; output to /dev/null, no DISPLAY or WAYLAND_DISPLAY. --print-menu makes the first "
+          "check of a process (empty caches); the shell baseline is a POSIX script (dash) that "
+          "makes the same %s tool runs, keeps their output and prints it. --print-menu %s. "
+          "Shared objects loaded: --version %s; --print-menu %s." % (
+              "first check's",
               "printed the same menu with QT_QPA_PLATFORM naming no platform, so it creates no "
               "QApplication and needs no display" if no_gui else
-              "failed with QT_QPA_PLATFORM naming no platform: it creates a QApplication"))
+              "failed with QT_QPA_PLATFORM naming no platform: it creates a QApplication",
+              ", ".join(loaded["--version"]), ", ".join(loaded["--print-menu"])))
 
 
 def main():
@@ -215,6 +298,7 @@ def main():
     parser.add_argument("--processes", default="%d,10000" % REAL_MAC_PROCESSES,
                         help="process counts for the growth rows")
     parser.add_argument("--summary", help="also write the figures to this JSON file")
+    parser.add_argument("--before", help="an earlier build of doravik-check to measure beside")
     arguments = parser.parse_args()
 
     build = os.path.abspath(arguments.build)
@@ -251,7 +335,9 @@ def main():
                      measure(program, folder, growth_pairs, 2, "steady")["steady"]))
 
     log("timing the processes (%d rounds)" % arguments.rounds)
-    samples, no_gui = processes(build, base, arguments.rounds)
+    samples, no_gui, loaded = processes(build, base, arguments.rounds,
+                                        arguments.before and os.path.abspath(arguments.before))
+    ratios = process_ratios(samples)
 
     print("### One check against the tools it runs")
     print()
@@ -259,11 +345,14 @@ def main():
     print()
     print("### The command-line process")
     print()
-    process_table(samples, no_gui)
+    process_table(samples, no_gui, loaded, ratios)
 
     if arguments.summary:
         with open(arguments.summary, "w") as file:
             json.dump({"checks": dict(rows), "target": TARGET, "textFlagsNeedNoGui": no_gui,
+                       "loaded": loaded, "ratios": ratios,
+                       "targets": {"menuToShell": MENU_TARGET, "versionToHello": VERSION_TARGET,
+                                   "versionPeakBytes": VERSION_PEAK_BYTES},
                        "processes": {name: {"wallMs": statistics.median(w for w, _ in runs) * 1000,
                                             "peakKiB": statistics.median(p for _, p in runs)}
                                      for name, runs in samples.items()}}, file, indent=1)

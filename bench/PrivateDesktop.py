@@ -5,6 +5,9 @@ services by itself, and a panel that takes tray icons over D-Bus (bench/StatusNo
     with PrivateDesktop(watcher="build/release/bench/sni-watcher", folder=tmp) as desktop:
         subprocess.Popen([...], env=desktop.environment)
         desktop.events()   # the watcher's lines so far
+
+With `watcher=None, xembed=True` the panel is the older XEmbed tray instead (trayer on the
+display) and the bus has no watcher, so Qt programs dock their tray icons into it.
 """
 
 import os
@@ -49,8 +52,10 @@ class Event:
 
 
 class PrivateDesktop:
-    def __init__(self, watcher, folder, quiet_icons=False, display=True, size="1280x900x24"):
+    def __init__(self, watcher, folder, quiet_icons=False, display=True, size="1280x900x24",
+                 xembed=False):
         self.watcher_program = watcher
+        self.xembed = xembed
         self.folder = folder
         self.quiet_icons = quiet_icons
         self.with_display = display
@@ -97,6 +102,15 @@ class PrivateDesktop:
             environment["DBUS_SESSION_BUS_ADDRESS"] = address
             self.environment = environment
 
+            if self.xembed:
+                trayer = subprocess.Popen(
+                    ["trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel",
+                     "--width", "120", "--heighttype", "pixel", "--height", "24"],
+                    env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                self.started.append(trayer)
+                time.sleep(1.5)  # the tray takes its selection before a program looks for it
+            if self.watcher_program is None:
+                return self
             command = [self.watcher_program] + (["--quiet-icons"] if self.quiet_icons else [])
             self.watcher = subprocess.Popen(command, env=environment, stdout=subprocess.PIPE,
                                             stderr=subprocess.DEVNULL, text=True)

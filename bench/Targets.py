@@ -53,6 +53,36 @@ def check_rows(check):
         "--print-menu ran without a display and with no usable Qt platform"
         if check["textFlagsNeedNoGui"] else "--print-menu needed a Qt platform",
         check["textFlagsNeedNoGui"])
+    loaded = check.get("loaded")
+    if loaded is not None:
+        toolkit = sorted({name for objects in loaded.values() for name in objects
+                          if name.startswith("libQt")})
+        row("text flags load no Qt library (--version, --print-menu)",
+            "loaded: " + (", ".join(toolkit) if toolkit else "none of Qt's (%d objects in all)"
+                          % len(set(loaded["--print-menu"]) | set(loaded["--version"]))),
+            not toolkit)
+    ratios = check.get("ratios", {})
+    ours = ratios.get("ours")
+    if ours:
+        targets = check["targets"]
+        before = ratios.get("before")
+
+        def earlier(key, form):
+            return "; before: " + form % before[key] if before else ""
+
+        row("whole --print-menu within %.2f× a shell script that runs the same tools"
+            % targets["menuToShell"],
+            "%.2f×%s" % (ours["menuToShell"], earlier("menuToShell", "%.2f×")),
+            ours["menuToShell"] <= targets["menuToShell"])
+        row("--version within %.0f× a C++ hello world" % targets["versionToHello"],
+            "%.2f×%s" % (ours["versionToHello"], earlier("versionToHello", "%.2f×")),
+            ours["versionToHello"] <= targets["versionToHello"])
+        row("--version peaks at %.0f MB of resident memory at most"
+            % (targets["versionPeakBytes"] / 1e6),
+            "%.1f MB (largest %.1f MB)%s" % (
+                ours["versionPeakKiB"] * 1024 / 1e6, ours["versionPeakMaxKiB"] * 1024 / 1e6,
+                "; before: %.1f MB" % (before["versionPeakKiB"] * 1024 / 1e6) if before else ""),
+            ours["versionPeakMaxKiB"] * 1024 <= targets["versionPeakBytes"])
 
 
 def app_rows(app, pulse):
@@ -76,6 +106,15 @@ def app_rows(app, pulse):
             "PSS %+d KiB, heap in use %+.0f KiB from check %d to %d" % (
                 growth, heap, settled[0]["checks"], settled[-1]["checks"]),
             growth <= 256 and heap <= 256)
+    xembed = app.get("xembed")
+    if xembed:
+        value = statistics.median(xembed["pssRatio"])
+        earlier = ("; before: %.2f×" % statistics.median(xembed["beforePssRatio"])
+                   if "beforePssRatio" in xembed else "")
+        row("on an XEmbed tray, memory (PSS) after the first check within %.2f× of the bare "
+            "tray program" % targets["pss"],
+            "%.2f× (median of %d rounds)%s" % (value, xembed["rounds"], earlier),
+            value <= targets["pss"])
     rest = app.get("rest")
     if rest:
         app_switches = statistics.median(r["between"]["app"]["switches"] for r in rest)

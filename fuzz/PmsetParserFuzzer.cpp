@@ -42,6 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         FUZZ_CHECK(!ac.has_value());
     }
+    const auto mains = PmsetParser::mainsPower(output);
+    FUZZ_CHECK(mains.has_value() == (ac && !ac->empty()));
+    if (mains && mains->sleepMinutes) {
+        FUZZ_CHECK(ac->contains("sleep"));
+    }
     FUZZ_CHECK(PmsetParser::hasBattery(output) == sections.contains("Battery Power"));
     FUZZ_CHECK(PmsetParser::sleepDisabled(output) == anySleepDisabled);
     return 0;

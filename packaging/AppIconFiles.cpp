@@ -1,7 +1,7 @@
 // Writes the application's icon into a hicolor icon-theme tree at build time, from the same
 // drawing as the tray's house: FOLDER/scalable/apps/ID.svg and FOLDER/NxN/apps/ID.png.
 
-#include "app/tray/AppIconImage.h"
+#include "app/drawing/AppIconImage.h"
 #include "core/base/Product.h"
 
 #include <QDir>

@@ -1,13 +1,13 @@
 #include "app/cli/CommandLineJobs.h"
 
-#include "app/cli/WindowJobs.h"
 #include "core/base/Product.h"
-#include "core/base/TextLines.h"
 #include "core/entry/CommandOutput.h"
 #include "core/entry/LiveCheck.h"
-#include "core/entry/Samples.h"
+#include "core/platform/System.h"
 #include "core/settings/AutostartEntry.h"
 #include "core/settings/InstallPlace.h"
+
+#include <type_traits>
 
 namespace quellin {
 
@@ -15,20 +15,23 @@ namespace {
 
 using namespace CommandLine;
 
-struct JobRunner {
+template <class Alternative, class Variant> struct IsAlternative;
+template <class Alternative, class... Alternatives>
+struct IsAlternative<Alternative, std::variant<Alternatives...>>
+    : std::disjunction<std::is_same<Alternative, Alternatives>...> {};
+
+struct TextJobRunner {
     const JobContext& context;
 
-    Snapshot check(const LiveCheck& live = LiveCheck{}) const { return check(context.lang, live); }
-    Snapshot check(Lang lang, const LiveCheck& live = LiveCheck{}) const {
-        return live.snapshot(lang, context.now());
+    Snapshot check(const LiveCheck& live = LiveCheck{}) const {
+        return live.snapshot(context.lang, context.now());
     }
 
     int operator()(const PrintMenu&) const {
         const LiveCheck live;
         const auto taken = check(live);
-        const auto os = live.system().osVersion();
-        context.out << CommandOutput::menu(taken, live.preferences().acceptedWarnings(), os.major,
-                                           os.minor, context.lang);
+        context.out << CommandOutput::menu(taken, live.preferences().acceptedWarnings(),
+                                           live.system().osVersion(), context.lang);
         return 0;
     }
     int operator()(const PrintSafeRestart&) const {
@@ -50,16 +53,13 @@ struct JobRunner {
                                            context.lang);
         return 0;
     }
-    int operator()(const SnapshotPulse& job) const {
-        return WindowJobs::snapshotPulse(job, context);
+    int operator()(const PrintGuide&) const {
+        context.out << CommandOutput::guide(check(), context.lang);
+        return 0;
     }
-    int operator()(const ShowPulse& job) const { return WindowJobs::showPulse(job, context); }
     int operator()(const PrintPlace&) const {
         context.out << rawValue(InstallPlaces::ofExecutable(context.executablePath)) << "\n";
         return 0;
-    }
-    int operator()(const ShowMoveGuidance& job) const {
-        return WindowJobs::showMoveGuidance(job, context);
     }
     int operator()(const LoginItem& job) const {
         const auto entry = AutostartEntry::defaultPath();
@@ -78,18 +78,6 @@ struct JobRunner {
                     << "\n";
         return 0;
     }
-    int operator()(const SnapshotGuide& job) const {
-        const Lang lang = job.lang.value_or(context.lang);
-        if (!job.sample) {
-            return WindowJobs::snapshotGuide(job, context, check(lang).guide, lang);
-        }
-        const auto sample = Samples::snapshot(*job.sample, lang, context.now());
-        if (!sample) {
-            context.err << "--sample needs one of: " << joined(Samples::names(), ", ") << "\n";
-            return 64;
-        }
-        return WindowJobs::snapshotGuide(job, context, sample->guide, lang);
-    }
     int operator()(const Help&) const {
         context.out << usage();
         return 0;
@@ -102,30 +90,51 @@ struct JobRunner {
         context.err << error.message;
         return error.exitStatus;
     }
-    int operator()(const RunApplication&) const { return WindowJobs::runApplication(context); }
 };
 
 } // namespace
 
-bool isInteractive(const Job& job) {
+std::variant<TextJob, WindowJob> kindOf(const Job& job) {
+    return std::visit(
+        [](const auto& one) -> std::variant<TextJob, WindowJob> {
+            using One = std::decay_t<decltype(one)>;
+            static_assert(IsAlternative<One, TextJob>::value !=
+                              IsAlternative<One, WindowJob>::value,
+                          "every job is either a text job or a window job");
+            if constexpr (IsAlternative<One, WindowJob>::value) {
+                return WindowJob{one};
+            } else {
+                return TextJob{one};
+            }
+        },
+        job);
+}
+
+bool isInteractive(const WindowJob& job) {
     return std::holds_alternative<RunApplication>(job) || std::holds_alternative<ShowPulse>(job) ||
            std::holds_alternative<ShowMoveGuidance>(job);
 }
 
-int runJob(const Job& job, const JobContext& context) {
-    const auto* snapshotGuide = std::get_if<SnapshotGuide>(&job);
+std::optional<int> refuseUnreadableRoot(const JobContext& context) {
+    const auto problem = systemRootProblem();
+    if (!problem) {
+        return std::nullopt;
+    }
+    context.err << Product::tool << ": " << *problem << "\n";
+    return 2;
+}
+
+int runTextJob(const TextJob& job, const JobContext& context) {
     const bool checksTheMac =
         std::holds_alternative<PrintMenu>(job) || std::holds_alternative<PrintSafeRestart>(job) ||
         std::holds_alternative<PrintKeyDeposit>(job) || std::holds_alternative<PrintUpdates>(job) ||
-        std::holds_alternative<PrintJson>(job) || std::holds_alternative<RunApplication>(job) ||
-        (snapshotGuide && !snapshotGuide->sample);
+        std::holds_alternative<PrintJson>(job) || std::holds_alternative<PrintGuide>(job);
     if (checksTheMac) {
-        if (const auto problem = systemRootProblem()) {
-            context.err << Product::tool << ": " << *problem << "\n";
-            return 2;
+        if (const auto refused = refuseUnreadableRoot(context)) {
+            return *refused;
         }
     }
-    return std::visit(JobRunner{context}, job);
+    return std::visit(TextJobRunner{context}, job);
 }
 
 } // namespace quellin

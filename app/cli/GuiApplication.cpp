@@ -1,6 +1,6 @@
 #include "app/cli/GuiApplication.h"
 
-#include "app/tray/AppIconImage.h"
+#include "app/drawing/AppIconImage.h"
 #include "core/base/Product.h"
 
 namespace quellin {

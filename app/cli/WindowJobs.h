@@ -5,9 +5,12 @@
 #include "core/entry/CommandLine.h"
 #include "core/model/UnlockGuide.h"
 
-/// The jobs that draw or show windows. Each starts the GUI toolkit itself; the text jobs
-/// never do.
+/// The jobs that draw or show windows, run by the window program. Each starts the GUI
+/// toolkit itself; the text jobs never do.
 namespace quellin::WindowJobs {
+
+/// Runs one window job and returns the process's exit status.
+int run(const WindowJob& job, const JobContext& context);
 
 /// Draws the status icon's pulse picture to the job's file.
 int snapshotPulse(const CommandLine::SnapshotPulse& job, const JobContext& context);

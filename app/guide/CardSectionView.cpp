@@ -1,8 +1,9 @@
 #include "app/guide/CardSectionView.h"
 
+#include "app/drawing/SymbolIconEngine.h"
 #include "app/guide/GuideModel.h"
 #include "app/guide/GuideWidgets.h"
-#include "app/guide/SymbolIconEngine.h"
+#include "core/guide/Guide.h"
 #include "core/model/Text.h"
 
 #include <QFontMetricsF>
@@ -19,16 +20,6 @@ QPushButton* button(const std::string& title, GuideSymbols::Symbol symbol, const
                     const QString& name) {
     return GuideWidgets::pushButton(QString::fromStdString(title), name,
                                     SymbolIconEngine::icon(symbol, look.primary));
-}
-
-std::string addressWarning(const UnlockGuide& guide, Lang lang) {
-    const auto& old = *guide.outdatedCardAddress;
-    const auto& now = *guide.cardAddress;
-    return pick(lang,
-                "前に控えたカードのアドレス（" + old + "）から " + now +
-                    " に変わっています。控え直してください。",
-                "The address has changed from the one on the card you kept (" + old + ") to " +
-                    now + ". Take the card again.");
 }
 
 // The part of a card line that its wrapped continuation lines are indented by: the leading
@@ -101,12 +92,11 @@ CardSectionView::CardSectionView(GuideModel& model, const UnlockGuide& guide, co
              "When you are locked out you cannot see this window. Keep the card on the device you "
              "carry, such as your phone."),
         look, TextStyle::callout, Tone::secondary, "card.intro"));
-    if (guide.outdatedCardAddress && guide.cardAddress) {
+    if (const auto warning = Guide::cardAddressWarning(guide, lang)) {
         column->addLayout(GuideWidgets::markedRow(
             GuideWidgets::lineSymbol(GuideSymbols::Symbol::warning, Tone::orange, look,
                                      TextStyle::callout, "card.warning.symbol"),
-            GuideWidgets::label(addressWarning(guide, lang), look, TextStyle::callout, Tone::orange,
-                                "card.warning"),
+            GuideWidgets::label(*warning, look, TextStyle::callout, Tone::orange, "card.warning"),
             4));
     }
     column->addWidget(cardText(m_card, look, lang));

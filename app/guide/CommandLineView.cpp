@@ -1,8 +1,8 @@
 #include "app/guide/CommandLineView.h"
 
+#include "app/drawing/SymbolIconEngine.h"
 #include "app/guide/GuideModel.h"
 #include "app/guide/GuideWidgets.h"
-#include "app/guide/SymbolIconEngine.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -86,7 +86,8 @@ QImage render(const UnlockGuide& guide, Lang lang, bool dark, int width) {
     frame.setPalette(palette(dark));
     frame.setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(&frame);
-    layout->setContentsMargins(padding, padding, padding, padding);
+    layout->setContentsMargins(GuideSizes::padding, GuideSizes::padding, GuideSizes::padding,
+                               GuideSizes::padding);
     // The picture's size is set below; a top-level layout would also tell the platform.
     layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->addWidget(new GuideContentView(model, &frame));

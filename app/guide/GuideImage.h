@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/guide/GuideSizes.h"
 #include "core/base/Lang.h"
 #include "core/model/UnlockGuide.h"
 
@@ -12,17 +13,13 @@
 /// its scroll view, on the window background.
 namespace quellin::GuideImage {
 
-/// The width the command line renders at.
-inline constexpr int windowWidth = 660;
-/// Space around the column on every edge.
-inline constexpr int padding = 24;
-
 /// The palette the picture is drawn in: the toolkit's light one, or a dark one.
 QPalette palette(bool dark);
 
 /// The column for `guide` in `lang`, padded on every edge, exactly `width` wide (times the
 /// screen's pixel ratio) and exactly as tall as its content.
-QImage render(const UnlockGuide& guide, Lang lang, bool dark, int width = windowWidth);
+QImage render(const UnlockGuide& guide, Lang lang, bool dark,
+              int width = GuideSizes::window.width());
 
 /// Renders the picture and writes it to `path` as PNG; the failure, or nothing when it was
 /// written.

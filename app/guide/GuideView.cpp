@@ -19,9 +19,10 @@ GuideView::GuideView(GuideModel& model, QWidget* parent) : QScrollArea(parent) {
     page->setObjectName("guidePage");
     page->setBackgroundRole(QPalette::Window);
     auto* holder = new QWidget(page);
-    holder->setMaximumWidth(maximumColumnWidth);
+    holder->setMaximumWidth(GuideSizes::widestColumn);
     auto* padded = new QVBoxLayout(holder);
-    padded->setContentsMargins(padding, padding, padding, padding);
+    padded->setContentsMargins(GuideSizes::padding, GuideSizes::padding, GuideSizes::padding,
+                               GuideSizes::padding);
     padded->addWidget(new GuideContentView(model, holder));
     padded->addStretch();
 

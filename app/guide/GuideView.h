@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/guide/GuideSizes.h"
+
 #include <QScrollArea>
 
 namespace quellin {
@@ -13,14 +15,10 @@ class GuideView final : public QScrollArea {
     Q_OBJECT
 
   public:
-    /// The padded column is never wider than this.
-    static constexpr int maximumColumnWidth = 720;
-    static constexpr int padding = 24;
-
     explicit GuideView(GuideModel& model, QWidget* parent = nullptr);
 
-    QSize sizeHint() const override { return {660, 780}; }
-    QSize minimumSizeHint() const override { return {560, 420}; }
+    QSize sizeHint() const override { return GuideSizes::window; }
+    QSize minimumSizeHint() const override { return GuideSizes::smallestWindow; }
 };
 
 } // namespace quellin

@@ -1,5 +1,6 @@
 #include "app/guide/GuideWindowController.h"
 
+#include "app/guide/GuideSizes.h"
 #include "app/guide/GuideWindow.h"
 
 #include <QEvent>
@@ -19,8 +20,8 @@ void GuideWindowController::setVisibilityChanged(std::function<void(bool)> repor
 
 void GuideWindowController::create() {
     m_window = std::make_unique<GuideWindow>(m_model);
-    m_window->resize(width, height);
-    m_window->setMinimumSize(minimumWidth, minimumHeight);
+    m_window->resize(GuideSizes::window);
+    m_window->setMinimumSize(GuideSizes::smallestWindow);
     connect(m_window.get(), &GuideWindow::closing, this, [this] { report(false); });
     m_onScreen = false;
     m_seenOnScreen = false;

@@ -17,12 +17,6 @@ class GuideWindowController final : public QObject {
     Q_OBJECT
 
   public:
-    /// Content size of a new window and the smallest the owner can make it.
-    static constexpr int width = 660;
-    static constexpr int height = 780;
-    static constexpr int minimumWidth = 560;
-    static constexpr int minimumHeight = 420;
-
     explicit GuideWindowController(GuideModel& model, QObject* parent = nullptr);
     ~GuideWindowController() override;
 

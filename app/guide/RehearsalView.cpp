@@ -4,25 +4,13 @@
 #include "app/guide/GuideWidgets.h"
 #include "app/guide/InstructionListView.h"
 #include "app/guide/ToggleView.h"
+#include "core/guide/Guide.h"
 #include "core/model/Text.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace quellin {
-
-namespace {
-
-std::string tickLabel(const UnlockGuide& guide, Lang lang) {
-    if (!guide.rehearsedAt) {
-        return pick(lang, "試して、うまくいった", "Tried it, and it worked");
-    }
-    const auto day = Text::day(*guide.rehearsedAt);
-    return pick(lang, "試して、うまくいった（" + day + "）",
-                "Tried it, and it worked (" + day + ")");
-}
-
-} // namespace
 
 RehearsalView::RehearsalView(GuideModel& model, const UnlockGuide& guide, const GuideLook& look,
                              QWidget* parent)
@@ -49,7 +37,8 @@ RehearsalView::RehearsalView(GuideModel& model, const UnlockGuide& guide, const 
     // A recorded trial can always be taken back; a new one only once everything is ready.
     const bool enabled = guide.isReady() || guide.rehearsedAt.has_value();
     column->addWidget(new ToggleView(
-        ToggleView::Kind::tickBox, QString::fromStdString(tickLabel(guide, lang)),
+        ToggleView::Kind::tickBox,
+        QString::fromStdString(Guide::rehearsedLabel(guide.rehearsedAt, lang)),
         guide.rehearsedAt.has_value(), enabled,
         [&model](bool worked) { model.answerRehearsed(worked); }, look, "rehearsal.rehearsed"));
     setContent(column);

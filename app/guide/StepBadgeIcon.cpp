@@ -1,7 +1,7 @@
 #include "app/guide/StepBadgeIcon.h"
 
+#include "app/drawing/GuideSymbols.h"
 #include "app/guide/GuideLook.h"
-#include "app/guide/GuideSymbols.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/drawing/GuideSymbols.h"
 #include "app/guide/GuideLook.h"
-#include "app/guide/GuideSymbols.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "app/guide/ToggleView.h"
 
-#include "app/guide/GuideSymbols.h"
+#include "app/drawing/GuideSymbols.h"
 #include "app/guide/GuideWidgets.h"
 
 #include <QCheckBox>

@@ -1,11 +1,11 @@
 #include "app/platform/DesktopAnimations.h"
 
 #include "core/base/Files.h"
+#include "core/base/Numbers.h"
 #include "core/base/TextLines.h"
 #include "core/base/UserFolders.h"
 #include "core/platform/CommandRunner.h"
 
-#include <charconv>
 #include <cstdlib>
 
 namespace quellin::DesktopAnimations {
@@ -66,11 +66,10 @@ std::optional<bool> kdeReducesMotion(std::string_view kdeglobals) {
             continue;
         }
         const auto value = whitespaceTrimmed(line.substr(equals + 1));
-        double factor = 0;
-        const auto parsed = std::from_chars(value.data(), value.data() + value.size(), factor);
+        const auto factor = decimalNumber(value);
         // The last entry wins, as KDE reads the file.
-        readable = parsed.ec == std::errc{} && parsed.ptr == value.data() + value.size();
-        off = readable && factor == 0;
+        readable = factor.has_value();
+        off = readable && *factor == 0;
     }
     return readable ? std::optional<bool>(off) : std::nullopt;
 }

@@ -1,5 +1,6 @@
 #include "app/platform/DesktopServicesOpener.h"
 
+#include "core/model/LinuxSettings.h"
 #include "core/platform/DetachedProcess.h"
 
 #include <QDesktopServices>
@@ -9,6 +10,11 @@
 namespace quellin {
 
 bool DesktopServicesOpener::openUrl(const std::string& url) {
+    // A Linux settings panel is a program to start; only the panels the core names can be.
+    if (const auto command = LinuxSettings::command(url)) {
+        const std::vector<std::string> arguments(command->begin() + 1, command->end());
+        return !DetachedProcess::start(command->front(), arguments);
+    }
     const QUrl parsed(QString::fromStdString(url), QUrl::StrictMode);
     if (!parsed.isValid() || parsed.scheme().isEmpty()) {
         return false;

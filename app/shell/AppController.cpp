@@ -128,6 +128,7 @@ void AppController::apply(Snapshot snapshot) {
     m_report = snapshot.report;
     m_reportStartedAt = m_checkStartedAt;
     m_safeRestart = snapshot.safeRestart;
+    m_platform = snapshot.platform;
     m_userName = snapshot.userName;
     applyGuide(snapshot.guide);
     m_isChecking = false;

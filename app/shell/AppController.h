@@ -21,6 +21,7 @@
 #include "core/alerts/TailscaleRecovery.h"
 #include "core/base/Lang.h"
 #include "core/entry/Snapshot.h"
+#include "core/platform/System.h"
 #include "core/settings/Preferences.h"
 
 #include <functional>
@@ -53,9 +54,8 @@ struct AppPorts {
     PreferenceWriter& writer;
     /// The owner's short time format, for "Last checked".
     std::function<std::string(Time)> shortTime;
-    /// The running system's version, for the verified-on line.
-    int osMajor = 0;
-    int osMinor = 0;
+    /// The running system's version (and name, on Linux), for the version line.
+    OSVersion os;
     /// Standard output (the QUELLIN_DEBUG lines) and standard error.
     std::ostream& out;
     std::ostream& err;
@@ -147,6 +147,7 @@ class AppController {
     /// When the running check was started.
     SteadyTime m_checkStartedAt;
     SafeRestart::Availability m_safeRestart = SafeRestart::Availability::unknown;
+    Platform m_platform = Platform::mac;
     std::string m_userName;
     std::vector<CheckResult> m_shownChecks;
     std::vector<CheckStep> m_shownSteps;

@@ -22,8 +22,7 @@ void AppController::rebuildMenu() {
     inputs.restartTailscale = m_ports.preferences.restartTailscale();
     inputs.lastRecovery = m_ports.preferences.lastTailscaleRecovery();
     inputs.launchAtLogin = m_ports.loginItems.status() == LoginItems::Status::enabled;
-    inputs.osMajor = m_ports.osMajor;
-    inputs.osMinor = m_ports.osMinor;
+    inputs.os = m_ports.os;
     if (m_report) {
         inputs.lastCheckedTime = m_ports.shortTime(m_report->checkedAt);
     }
@@ -98,14 +97,15 @@ void AppController::showStep(int tag) {
 }
 
 void AppController::askSafeRestart() {
-    askRestart(SafeRestart::headline(m_safeRestart, m_lang),
-               SafeRestart::explanation(m_safeRestart, m_userName, m_ports.guide.guide(), m_lang),
+    askRestart(SafeRestart::headline(m_safeRestart, m_lang, m_platform),
+               SafeRestart::explanation(m_safeRestart, m_userName, m_ports.guide.guide(), m_lang,
+                                        m_platform),
                SafeRestart::script(m_lang), "safe-restart", SafeRestart::command);
 }
 
 void AppController::askKeyDeposit() {
-    askRestart(KeyDeposit::headline(m_safeRestart, m_lang),
-               KeyDeposit::explanation(m_safeRestart, m_userName, m_lang),
+    askRestart(KeyDeposit::headline(m_safeRestart, m_lang, m_platform),
+               KeyDeposit::explanation(m_safeRestart, m_userName, m_lang, m_platform),
                KeyDeposit::script(m_lang), "leave-key", KeyDeposit::command);
 }
 

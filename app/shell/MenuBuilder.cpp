@@ -119,7 +119,7 @@ BuiltMenu build(const MenuInputs& inputs) {
     if (inputs.report) {
         items.push_back(text(pick(lang, "最後の点検 ", "Last checked ") + inputs.lastCheckedTime));
     }
-    items.push_back(text(VerifiedOn::line(inputs.osMajor, inputs.osMinor, lang)));
+    items.push_back(text(versionLine(inputs.os, lang)));
     items.push_back(separator());
     items.push_back(
         toggle(ProblemAlert::menuTitle(lang), Action::toggleNotifications, inputs.notifyProblems));

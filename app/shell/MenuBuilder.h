@@ -3,6 +3,7 @@
 #include "app/shell/MenuItem.h"
 #include "core/base/Lang.h"
 #include "core/model/Report.h"
+#include "core/platform/System.h"
 #include "core/restart/SafeRestart.h"
 #include "core/settings/Preferences.h"
 
@@ -22,8 +23,7 @@ struct MenuInputs {
     bool restartTailscale = false;
     std::optional<Preferences::TailscaleRecoveryRecord> lastRecovery;
     bool launchAtLogin = false;
-    int osMajor = 0;
-    int osMinor = 0;
+    OSVersion os; ///< the running system, for the version line
     /// The time of the last check in the owner's short time format; used with a report.
     std::string lastCheckedTime;
 };

@@ -1,6 +1,6 @@
 #include "app/tray/IconBeat.h"
 
-#include "app/tray/StatusIconImage.h"
+#include "app/drawing/StatusIconImage.h"
 #include "core/icon/BackupPulse.h"
 
 #include <QGuiApplication>

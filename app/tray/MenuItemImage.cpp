@@ -1,6 +1,6 @@
 #include "app/tray/MenuItemImage.h"
 
-#include "app/tray/StatusIconImage.h"
+#include "app/drawing/StatusIconImage.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 #include "app/tray/PulseImage.h"
 
-#include "app/tray/StatusIconImage.h"
+#include "app/drawing/StatusIconImage.h"
 #include "core/icon/BackupPulse.h"
 
 #include <QPainter>

@@ -1,5 +1,6 @@
 #include "core/base/IPv4.h"
 
+#include "core/base/Numbers.h"
 #include "core/base/TextLines.h"
 
 #include <bit>
@@ -14,18 +15,18 @@ bool samePrefix(std::uint32_t network, int length, std::uint32_t address) {
     return (network ^ address) <= hostBits;
 }
 
-std::optional<int> lengthOf(std::string_view text) {
-    const auto length = decimalNumber(text);
-    if (!length || *length < 1 || *length > 32) {
+// A network from its two sides; a length of 0 never matches, so it is not a network here.
+std::optional<Cidr> cidrOf(std::string_view networkText, std::string_view lengthText) {
+    const auto network = parse(networkText);
+    const auto length = wholeNumber(lengthText, 32);
+    if (!network || !length || *length < 1) {
         return std::nullopt;
     }
-    return static_cast<int>(*length);
+    return Cidr{*network, static_cast<int>(*length)};
 }
 
-bool contains(std::string_view networkText, std::string_view lengthText, std::uint32_t address) {
-    const auto network = parse(networkText);
-    const auto length = lengthOf(lengthText);
-    return network && length && samePrefix(*network, *length, address);
+bool holds(const std::optional<Cidr>& cidr, std::uint32_t address) {
+    return cidr && samePrefix(cidr->network, cidr->length, address);
 }
 
 } // namespace
@@ -37,8 +38,8 @@ std::optional<std::uint32_t> parse(std::string_view text) {
     while (true) {
         const auto dot = text.find('.', start);
         const auto piece = text.substr(start, dot == std::string_view::npos ? dot : dot - start);
-        const auto byte = decimalNumber(piece);
-        if (!byte || *byte > 255 || ++pieces > 4) {
+        const auto byte = wholeNumber(piece, 255);
+        if (!byte || ++pieces > 4) {
             return std::nullopt;
         }
         address = (address << 8) | static_cast<std::uint32_t>(*byte);
@@ -64,18 +65,26 @@ std::string text(std::uint32_t address) {
     return result;
 }
 
+std::optional<Cidr> parseCidr(std::string_view text) {
+    const auto slash = text.find('/');
+    if (slash == std::string_view::npos || text.find('/', slash + 1) != std::string_view::npos) {
+        return std::nullopt;
+    }
+    // Empty sides fail, as neither parses.
+    return cidrOf(text.substr(0, slash), text.substr(slash + 1));
+}
+
+std::string text(const Cidr& cidr) {
+    return text(cidr.network) + "/" + std::to_string(cidr.length);
+}
+
 bool subnet(std::string_view cidr, std::uint32_t address) {
     const auto pieces = split(cidr, '/');
-    return pieces.size() == 2 && contains(pieces[0], pieces[1], address);
+    return pieces.size() == 2 && holds(cidrOf(pieces[0], pieces[1]), address);
 }
 
 bool routeContains(std::string_view cidr, std::uint32_t address) {
-    const auto slash = cidr.find('/');
-    if (slash == std::string_view::npos || cidr.find('/', slash + 1) != std::string_view::npos) {
-        return false;
-    }
-    // Empty sides fail in `contains`, as neither parses.
-    return contains(cidr.substr(0, slash), cidr.substr(slash + 1), address);
+    return holds(parseCidr(cidr), address);
 }
 
 std::optional<std::string> network(std::uint32_t address, int prefixLength) {

@@ -16,13 +16,27 @@ std::optional<std::uint32_t> parse(std::string_view text);
 /// Dotted-decimal text without leading zeros.
 std::string text(std::uint32_t address);
 
+/// A network in CIDR form; the host bits of `network` are kept as written.
+struct Cidr {
+    std::uint32_t network = 0;
+    int length = 0; ///< 1–32
+    bool operator==(const Cidr&) const = default;
+};
+
+/// "network/length" with exactly one "/": the network as `parse` reads it and a length of
+/// 1–32 (leading zeros allowed); any other shape gives nothing.
+std::optional<Cidr> parseCidr(std::string_view text);
+
+/// "network/length" without leading zeros.
+std::string text(const Cidr& cidr);
+
 /// Whether the CIDR text ("network/length", empty pieces between slashes dropped) holds
 /// `address`: the network must parse and the length be 1–32, else false. A length of 0
 /// never matches.
 bool subnet(std::string_view cidr, std::uint32_t address);
 
-/// Like `subnet`, for entries that must have exactly one "/" with text on both sides —
-/// routes and local networks; any other shape holds nothing.
+/// Like `subnet`, for entries that must have exactly one "/" with text on both sides (the
+/// shape `parseCidr` takes) — routes and local networks; any other shape holds nothing.
 bool routeContains(std::string_view cidr, std::uint32_t address);
 
 /// "network/length" for the address with its host bits cleared, e.g. 192.168.1.20 and

@@ -19,4 +19,10 @@ std::string line(int osMajor, int osMinor, Lang lang) {
                 " (tried only on macOS " + verified + "; this Mac runs " + running + ")");
 }
 
+std::string runningOn(std::string_view systemName, Lang lang) {
+    const std::string nameAndVersion = std::string(Product::name) + " " + std::string(version);
+    const std::string system(systemName);
+    return nameAndVersion + pick(lang, "（" + system + " で実行中）", " on " + system);
+}
+
 } // namespace quellin::VerifiedOn

@@ -25,8 +25,12 @@ inline constexpr int minor = 2;
 
 bool isSame(int osMajor, int osMinor);
 
-/// The version line shown at the foot of the menu and of `--print-menu`.
+/// The version line shown at the foot of the menu and of `--print-menu` on a Mac.
 std::string line(int osMajor, int osMinor, Lang lang);
+
+/// The same line on a computer that is not a Mac, naming the system it runs on
+/// ("Doravik Check 0.10.4 on Debian GNU/Linux 12").
+std::string runningOn(std::string_view systemName, Lang lang);
 } // namespace VerifiedOn
 
 } // namespace quellin

@@ -1,7 +1,5 @@
 #include "core/base/TextLines.h"
 
-#include <limits>
-
 namespace quellin {
 
 namespace {
@@ -83,24 +81,6 @@ std::optional<bool> saysWhich(std::string_view text, std::string_view yes, std::
         return false;
     }
     return std::nullopt;
-}
-
-std::optional<std::uint64_t> decimalNumber(std::string_view text) {
-    if (text.empty()) {
-        return std::nullopt;
-    }
-    std::uint64_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        const auto digit = static_cast<std::uint64_t>(c - '0');
-        if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
-            return std::nullopt;
-        }
-        value = value * 10 + digit;
-    }
-    return value;
 }
 
 } // namespace quellin

@@ -2,7 +2,6 @@
 
 // The text rules every tool-output reader shares.
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,9 +33,5 @@ std::string asciiLowercased(std::string_view text);
 /// For tools that answer with one of two fixed phrases: true when `text` holds `yes`
 /// anywhere, else false when it holds `no`, else nothing.
 std::optional<bool> saysWhich(std::string_view text, std::string_view yes, std::string_view no);
-
-/// The value of a text made only of ASCII digits (at least one; leading zeros allowed).
-/// Signs, blanks and values beyond 64 bits give nothing.
-std::optional<std::uint64_t> decimalNumber(std::string_view text);
 
 } // namespace quellin

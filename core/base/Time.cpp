@@ -1,5 +1,7 @@
 #include "core/base/Time.h"
 
+#include "core/base/Numbers.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -23,14 +25,11 @@ bool readDigits(std::string_view text, std::size_t& at, std::size_t count, int& 
     if (at + count > text.size()) {
         return false;
     }
-    value = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const char c = text[at + i];
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        value = value * 10 + (c - '0');
+    const auto digits = wholeNumber(text.substr(at, count));
+    if (!digits) {
+        return false;
     }
+    value = static_cast<int>(*digits);
     at += count;
     return true;
 }

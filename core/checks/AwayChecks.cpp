@@ -3,28 +3,12 @@
 #include "core/checks/Checks.h"
 #include "core/model/SystemSettings.h"
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 
 namespace quellin::AwayChecks {
 
-namespace {
-
 using Checks::result;
-
-// Whole days from `now` to a later `expiry`, rounded down. The difference is taken in
-// unsigned ticks: it is positive and below 2^64 ticks for any two representable times, so
-// even absurd expiry dates neither overflow nor lose the last second.
-std::int64_t wholeDaysUntil(Time expiry, Time now) {
-    const auto ticks = static_cast<std::uint64_t>(expiry.time_since_epoch().count()) -
-                       static_cast<std::uint64_t>(now.time_since_epoch().count());
-    const auto ticksPerDay = static_cast<std::uint64_t>(
-        std::chrono::duration_cast<Time::duration>(std::chrono::days{1}).count());
-    return static_cast<std::int64_t>(ticks / ticksPerDay);
-}
-
-} // namespace
 
 std::optional<CheckResult> tailscaleKey(const Facts& facts, Lang lang, Time now) {
     const auto* running = facts.tailscale.asRunning();
@@ -59,7 +43,7 @@ std::optional<CheckResult> tailscaleKey(const Facts& facts, Lang lang, Time now)
             renewKey);
     }
 
-    const std::int64_t days = wholeDaysUntil(expiry, now);
+    const std::int64_t days = Checks::wholeDaysUntil(expiry, now);
     const std::string d = std::to_string(days);
     if (days >= Checks::keyExpiryWarningDays) {
         return result(CheckID::tailscaleKey, Level::ok,

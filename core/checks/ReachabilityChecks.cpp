@@ -12,13 +12,8 @@ namespace quellin::ReachabilityChecks {
 
 namespace {
 
+using Checks::healthSuffix;
 using Checks::result;
-
-// Tailscale's own warnings, each on a line of its own after the detail; nothing when there
-// are none.
-std::string healthSuffix(const TailscaleState::Running& running) {
-    return running.health.empty() ? std::string() : "\n" + joined(running.health, "\n");
-}
 
 // One outcome per state Tailscale can be in; a state added later fails to compile here
 // until it has its own wording.

@@ -315,13 +315,11 @@ std::optional<CheckResult> updateWaiting(const Facts& facts, Lang lang) {
     if (facts.fileVaultOn == false || updates.empty()) {
         return std::nullopt;
     }
-    std::string summary = updates.front().title;
-    if (updates.size() > 1) {
-        const std::string more = std::to_string(updates.size() - 1);
-        summary += lang == Lang::ja      ? " ほか" + more + "件"
-                   : updates.size() == 2 ? " and 1 more"
-                                         : " and " + more + " more";
+    std::vector<std::string> titles;
+    for (const auto& update : updates) {
+        titles.push_back(update.title);
     }
+    const std::string summary = Checks::firstAndMore(titles, lang);
     const std::string leaveKey = menuCommand(KeyDeposit::menuTitle(lang), lang);
     auto r = result(
         CheckID::updateWaiting, Level::info,

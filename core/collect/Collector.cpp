@@ -13,8 +13,6 @@
 #include "core/parsers/TailscaleCommand.h"
 #include "core/restart/TimeMachineGuard.h"
 
-#include <limits>
-
 namespace quellin {
 
 namespace {
@@ -40,30 +38,6 @@ constexpr const char* softwareUpdatePlist = "/Library/Preferences/com.apple.Soft
 
 constexpr int screenSharingPort = 5900;
 constexpr int sshPort = 22;
-
-// A decimal integer with an optional sign, as pmset writes its minute values.
-std::optional<int> decimalInteger(std::string_view text) {
-    bool negative = false;
-    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    const auto magnitude = decimalNumber(text);
-    if (!magnitude || *magnitude > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
-        return std::nullopt;
-    }
-    const auto value = static_cast<int>(*magnitude);
-    return negative ? -value : value;
-}
-
-// Whether the setting equals "1"; nothing when the setting is missing.
-std::optional<bool> settingIsOne(const PmsetParser::Settings& settings, std::string_view name) {
-    const auto found = settings.find(name);
-    if (found == settings.end()) {
-        return std::nullopt;
-    }
-    return found->second == "1";
-}
 
 std::optional<std::string_view> outputOf(const std::optional<CommandRunner::ToolOutput>& result) {
     if (!result) {
@@ -91,6 +65,16 @@ Collector::run(const std::string& path, const std::vector<std::string>& argument
 }
 
 Collector::Collection Collector::snapshot() const {
+    switch (m_system.platform()) {
+    case Platform::mac:
+        return macSnapshot();
+    case Platform::linuxComputer:
+        return linuxSnapshot();
+    }
+    return macSnapshot();
+}
+
+Collector::Collection Collector::macSnapshot() const {
     Collection result;
     Facts& facts = result.facts;
     const std::string user = m_system.userName();
@@ -132,15 +116,20 @@ Collector::Collection Collector::snapshot() const {
         facts.backupRunning = TimeMachineGuard::isRunning(backup->output);
     }
 
-    result.identity.userName = user;
-    result.identity.computerName = m_system.computerName();
+    fillIdentity(user, interfaces, result);
+    return result;
+}
+
+void Collector::fillIdentity(const std::string& user, const std::vector<LocalInterface>& interfaces,
+                             Collection& collection) const {
+    collection.identity.userName = user;
+    collection.identity.computerName = m_system.computerName();
     if (!interfaces.empty()) {
         const auto& first = interfaces.front();
-        facts.localAddress = IPv4::text(first.address);
-        result.identity.address = facts.localAddress;
-        result.identity.subnet = IPv4::network(first.address, first.prefixLength);
+        collection.facts.localAddress = IPv4::text(first.address);
+        collection.identity.address = collection.facts.localAddress;
+        collection.identity.subnet = IPv4::network(first.address, first.prefixLength);
     }
-    return result;
 }
 
 Facts Collector::collect() const {
@@ -149,13 +138,10 @@ Facts Collector::collect() const {
 
 void Collector::readPower(Facts& facts) const {
     if (const auto custom = run(pmsetPath, {"-g", "custom"}, localToolSeconds)) {
-        if (const auto settings = PmsetParser::acSettings(custom->output);
-            settings && !settings->empty()) {
-            if (const auto sleep = settings->find("sleep"); sleep != settings->end()) {
-                facts.acSleepMinutes = decimalInteger(sleep->second);
-            }
-            facts.autoRestart = settingIsOne(*settings, "autorestart");
-            facts.startsWhenPowered = settingIsOne(*settings, "autorestartatconnect");
+        if (const auto mains = PmsetParser::mainsPower(custom->output)) {
+            facts.acSleepMinutes = mains->sleepMinutes;
+            facts.autoRestart = mains->autoRestart;
+            facts.startsWhenPowered = mains->startsWhenPowered;
         }
         facts.hasBattery = PmsetParser::hasBattery(custom->output);
     }
@@ -178,7 +164,7 @@ void Collector::readSystemFiles(Facts& facts) const {
 }
 
 std::optional<std::string> Collector::tailscaleCLI() const {
-    for (const auto& candidate : tailscaleCandidates()) {
+    for (const auto& candidate : tailscaleCandidates(m_system.platform())) {
         if (m_system.isExecutableFile(candidate)) {
             return candidate;
         }
@@ -186,13 +172,24 @@ std::optional<std::string> Collector::tailscaleCLI() const {
     return std::nullopt;
 }
 
-const std::vector<std::string>& Collector::tailscaleCandidates() {
-    static const std::vector<std::string> candidates{
+const std::vector<std::string>& Collector::tailscaleCandidates(Platform platform) {
+    static const std::vector<std::string> mac{
         "/Applications/Tailscale.app/Contents/MacOS/Tailscale",
         "/opt/homebrew/bin/tailscale",
         "/usr/local/bin/tailscale",
     };
-    return candidates;
+    static const std::vector<std::string> linuxComputer{
+        "/usr/bin/tailscale",
+        "/usr/sbin/tailscale",
+        "/usr/local/bin/tailscale",
+    };
+    switch (platform) {
+    case Platform::mac:
+        return mac;
+    case Platform::linuxComputer:
+        return linuxComputer;
+    }
+    return mac;
 }
 
 std::map<std::string, std::string> Collector::tailscaleEnvironment() {
@@ -216,8 +213,14 @@ Collector::TailscaleReading Collector::readTailscale() const {
             TailscaleCommand::state(TailscaleCommand::link(vpnList->output), outputOf(processes))) {
         return {std::move(*settled), std::nullopt};
     }
+    return askTailscale(*command, outputOf(processes));
+}
+
+Collector::TailscaleReading
+Collector::askTailscale(const std::string& command,
+                        std::optional<std::string_view> processes) const {
     std::optional<TailscaleStatus> status;
-    if (const auto json = run(*command, {"status", "--json"}, tailscaleStatusSeconds, false,
+    if (const auto json = run(command, {"status", "--json"}, tailscaleStatusSeconds, false,
                               tailscaleEnvironment(), TailscaleParser::statusOutputLimit)) {
         // The runner's buffer usually has room to spare, which lets the status be read in place.
         status = TailscaleParser::read(json->output, json->output.capacity());
@@ -227,7 +230,7 @@ Collector::TailscaleReading Collector::readTailscale() const {
             }
         }
     }
-    return {TailscaleCommand::state(status, outputOf(processes)), std::nullopt};
+    return {TailscaleCommand::state(status, processes), std::nullopt};
 }
 
 void Collector::readSharing(const std::string& user, Facts& facts) const {

@@ -45,8 +45,8 @@ class Collector {
     /// The machine's own clock.
     static Clock systemClock();
 
-    /// Where the Tailscale command may be installed, in the order they are tried.
-    static const std::vector<std::string>& tailscaleCandidates();
+    /// Where the Tailscale command may be installed on `platform`, in the order they are tried.
+    static const std::vector<std::string>& tailscaleCandidates(Platform platform);
 
     /// A collector over `system` that keeps its relay paths and pending updates in `caches`
     /// (by default the process's own) and dates them with `clock`. `system` and `caches`
@@ -61,8 +61,8 @@ class Collector {
     /// The facts of `snapshot()` alone.
     Facts collect() const;
 
-    /// The first of `tailscaleCandidates()` that is an executable file, checked afresh at
-    /// every call; nothing when none is.
+    /// The first of the system's `tailscaleCandidates` that is an executable file, checked
+    /// afresh at every call; nothing when none is.
     std::optional<std::string> tailscaleCLI() const;
 
     /// The IPv4 addresses of `addresses` that can be this Mac's address on a local network
@@ -95,6 +95,21 @@ class Collector {
 
     /// `TailscaleCommand::environment` in the form the seam takes.
     static std::map<std::string, std::string> tailscaleEnvironment();
+
+    /// A Mac's facts: its tools, property lists and platform answers.
+    Collection macSnapshot() const;
+    /// A Linux computer's facts: its files, systemd, the desktop's settings and the boot
+    /// image (LinuxCollection.cpp).
+    Collection linuxSnapshot() const;
+    /// Tailscale on Linux: the status when the daemon answers, else the process table says
+    /// whether tailscaled runs.
+    TailscaleReading readLinuxTailscale(const std::optional<std::string>& processes) const;
+    /// Tailscale's state from its status (and, when that is unreadable, from `processes`).
+    TailscaleReading askTailscale(const std::string& command,
+                                  std::optional<std::string_view> processes) const;
+    /// The identity and local address shared by both platforms.
+    void fillIdentity(const std::string& user, const std::vector<LocalInterface>& interfaces,
+                      Collection& collection) const;
 
     std::optional<CommandRunner::ToolOutput>
     run(const std::string& path, const std::vector<std::string>& arguments, double timeoutSeconds,

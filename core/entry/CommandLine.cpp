@@ -1,11 +1,9 @@
 #include "core/entry/CommandLine.h"
 
+#include "core/base/Numbers.h"
 #include "core/base/Product.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cmath>
-#include <cstdlib>
 
 namespace quellin::CommandLine {
 
@@ -43,19 +41,6 @@ class Arguments {
 
     const std::vector<std::string>& m_all;
 };
-
-// A whole argument read as a decimal number; anything else (including NaN) gives nothing.
-std::optional<double> decimalNumber(const std::string& text) {
-    if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) {
-        return std::nullopt;
-    }
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || std::isnan(value)) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 } // namespace
 
@@ -124,6 +109,10 @@ Job parse(const std::vector<std::string>& all) {
     if (arguments.has("--version")) {
         return Version{};
     }
+    // Tried after the older flags, so that none of them changes its meaning.
+    if (arguments.has("--print-guide")) {
+        return PrintGuide{};
+    }
     return RunApplication{};
 }
 
@@ -153,6 +142,8 @@ std::string usage() {
            "                               with --lang ja|en, --sample NAME, --dark\n"
            "  --help                       print this help\n"
            "  --version                    print the version\n"
+           "  --print-guide                run one check and print the guide for getting back in\n"
+           "                               after a restart\n"
            "\n"
            "QUELLIN_SYSTEM_ROOT=FOLDER runs every check against the simulated Mac in FOLDER.\n"
            "The manual page " +

@@ -71,6 +71,10 @@ struct UsageError {
     int exitStatus = 64;
     bool operator==(const UsageError&) const = default;
 };
+/// Print the unlock guide of one check as text, as the guide window shows it.
+struct PrintGuide {
+    bool operator==(const PrintGuide&) const = default;
+};
 /// No job flag: run the menu-bar application.
 struct RunApplication {
     bool operator==(const RunApplication&) const = default;
@@ -78,7 +82,7 @@ struct RunApplication {
 
 using Job = std::variant<PrintMenu, PrintSafeRestart, PrintKeyDeposit, PrintUpdates, PrintJson,
                          SnapshotPulse, ShowPulse, PrintPlace, ShowMoveGuidance, LoginItem,
-                         SnapshotGuide, Help, Version, UsageError, RunApplication>;
+                         SnapshotGuide, Help, Version, UsageError, PrintGuide, RunApplication>;
 
 /// The one job the arguments (program path first) ask for. Flags are compared whole and
 /// case-sensitively and tried in a fixed order; the first present decides.

@@ -1,6 +1,7 @@
 #include "core/entry/CommandOutput.h"
 
 #include "core/base/Product.h"
+#include "core/guide/Guide.h"
 #include "core/model/MenuModel.h"
 #include "core/restart/KeyDeposit.h"
 
@@ -29,24 +30,29 @@ std::string offer(SafeRestart::Availability availability, const std::string& hea
 
 } // namespace
 
-std::string menu(const Snapshot& snapshot, const CheckIDSet& accepted, int osMajor, int osMinor,
+std::string menu(const Snapshot& snapshot, const CheckIDSet& accepted, const OSVersion& os,
                  Lang lang) {
     return printed({MenuModel::describe(MenuModel::rows(snapshot.report, accepted, lang), lang), "",
-                    VerifiedOn::line(osMajor, osMinor, lang)});
+                    versionLine(os, lang)});
 }
 
 std::string safeRestart(const Snapshot& snapshot, Lang lang) {
     const auto availability = snapshot.safeRestart;
-    return offer(availability, SafeRestart::headline(availability, lang),
-                 SafeRestart::explanation(availability, snapshot.userName, snapshot.guide, lang),
+    return offer(availability, SafeRestart::headline(availability, lang, snapshot.platform),
+                 SafeRestart::explanation(availability, snapshot.userName, snapshot.guide, lang,
+                                          snapshot.platform),
                  SafeRestart::script(lang));
 }
 
 std::string keyDeposit(const Snapshot& snapshot, Lang lang) {
     const auto availability = snapshot.safeRestart;
-    return offer(availability, KeyDeposit::headline(availability, lang),
-                 KeyDeposit::explanation(availability, snapshot.userName, lang),
+    return offer(availability, KeyDeposit::headline(availability, lang, snapshot.platform),
+                 KeyDeposit::explanation(availability, snapshot.userName, lang, snapshot.platform),
                  KeyDeposit::script(lang));
+}
+
+std::string guide(const Snapshot& snapshot, Lang lang) {
+    return Guide::renderAsShown(snapshot.guide, lang) + "\n";
 }
 
 std::string updates(const Snapshot& snapshot) {

@@ -3,6 +3,7 @@
 #include "core/base/Lang.h"
 #include "core/entry/Snapshot.h"
 #include "core/model/Report.h"
+#include "core/platform/System.h"
 
 #include <optional>
 #include <string>
@@ -11,8 +12,8 @@
 /// of one check's snapshot.
 namespace quellin::CommandOutput {
 
-/// The menu rows as text, an empty line, then the verified-on line for the running macOS.
-std::string menu(const Snapshot& snapshot, const CheckIDSet& accepted, int osMajor, int osMinor,
+/// The menu rows as text, an empty line, then the version line for the running system.
+std::string menu(const Snapshot& snapshot, const CheckIDSet& accepted, const OSVersion& os,
                  Lang lang);
 
 /// The safe-restart offer: headline with its availability, explanation, then the script.
@@ -24,6 +25,10 @@ std::string keyDeposit(const Snapshot& snapshot, Lang lang);
 /// The pending updates, one tab-separated line each, "none" for an empty list, or "unknown"
 /// when the list was unavailable.
 std::string updates(const Snapshot& snapshot);
+
+/// The unlock guide as the guide window shows it (`Guide::renderAsShown`), ending with a
+/// line break.
+std::string guide(const Snapshot& snapshot, Lang lang);
 
 /// The report as pretty-printed UTF-8 JSON for scripts: one object with "product",
 /// "version", "lang", "checkedAt", the accepted warnings, the "overall" level and the

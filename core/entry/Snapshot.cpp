@@ -22,6 +22,7 @@ Snapshot snapshot(const Facts& facts, const LocalIdentity& identity, Lang lang, 
     result.tailscaleSummary = TailscaleRecovery::summary(facts.tailscale);
     result.pendingUpdates = facts.pendingUpdates;
     result.backupRunning = facts.backupRunning;
+    result.platform = facts.linuxFacts ? Platform::linuxComputer : Platform::mac;
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/alerts/TailscaleRecovery.h"
 #include "core/base/Lang.h"
+#include "core/base/Platform.h"
 #include "core/base/Time.h"
 #include "core/model/Facts.h"
 #include "core/model/Report.h"
@@ -29,6 +30,8 @@ struct Snapshot {
     std::string tailscaleSummary;
     std::optional<std::vector<PendingUpdate>> pendingUpdates;
     std::optional<bool> backupRunning;
+    /// The computer the check read: its restart offers and texts follow it.
+    Platform platform = Platform::mac;
 };
 
 /// Evaluates given facts without touching the system or the stored preferences.

@@ -58,4 +58,17 @@ GuideNote afterUnlockNote(const Facts& facts, const std::optional<LocalIdentity>
 /// feeds, none after the last. The language picks only the section titles.
 std::string render(const UnlockGuide& guide, Lang lang);
 
+/// The label of the tick box that records a trial run: with the day of `rehearsedAt` in
+/// brackets once one is recorded.
+std::string rehearsedLabel(const std::optional<Time>& rehearsedAt, Lang lang);
+
+/// The warning that the address on the card the owner kept is no longer this computer's;
+/// nothing unless the guide names both the kept and the current address.
+std::optional<std::string> cardAddressWarning(const UnlockGuide& guide, Lang lang);
+
+/// `render` with what the window shows of the owner's own records besides: after the
+/// rehearsal's instructions its tick box (✅ once a trial is recorded, else ⬜️), and before
+/// the card the warning that its address changed. The text `--print-guide` writes.
+std::string renderAsShown(const UnlockGuide& guide, Lang lang);
+
 } // namespace quellin::Guide

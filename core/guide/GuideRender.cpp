@@ -39,9 +39,8 @@ std::vector<std::string> cardLines(const std::string& card) {
     }
 }
 
-} // namespace
-
-std::string render(const UnlockGuide& guide, Lang lang) {
+// The owner's records are written only when `asShown`.
+std::string renderLines(const UnlockGuide& guide, Lang lang, bool asShown) {
     std::vector<std::string> out{guide.headline, "", guide.summary};
     const std::string in(indent);
 
@@ -68,10 +67,19 @@ std::string render(const UnlockGuide& guide, Lang lang) {
     if (!guide.rehearsal.empty()) {
         addSectionTitle(out, Text::rehearsalTitle(lang));
         addInstructions(out, guide.rehearsal);
+        if (asShown) {
+            CheckStep tick;
+            tick.done = guide.rehearsedAt.has_value();
+            out.push_back(in + Text::stepMark(tick) + " " +
+                          rehearsedLabel(guide.rehearsedAt, lang));
+        }
     }
 
     if (guide.card) {
         addSectionTitle(out, Text::cardTitle(lang));
+        if (const auto warning = cardAddressWarning(guide, lang); warning && asShown) {
+            out.push_back(in + Text::mark(Level::warn) + " " + *warning);
+        }
         for (const auto& line : cardLines(*guide.card)) {
             out.push_back(in + line);
         }
@@ -85,6 +93,38 @@ std::string render(const UnlockGuide& guide, Lang lang) {
     }
 
     return joined(out, "\n");
+}
+
+} // namespace
+
+std::string render(const UnlockGuide& guide, Lang lang) {
+    return renderLines(guide, lang, false);
+}
+
+std::string renderAsShown(const UnlockGuide& guide, Lang lang) {
+    return renderLines(guide, lang, true);
+}
+
+std::string rehearsedLabel(const std::optional<Time>& rehearsedAt, Lang lang) {
+    if (!rehearsedAt) {
+        return pick(lang, "試して、うまくいった", "Tried it, and it worked");
+    }
+    const auto day = Text::day(*rehearsedAt);
+    return pick(lang, "試して、うまくいった（" + day + "）",
+                "Tried it, and it worked (" + day + ")");
+}
+
+std::optional<std::string> cardAddressWarning(const UnlockGuide& guide, Lang lang) {
+    if (!guide.outdatedCardAddress || !guide.cardAddress) {
+        return std::nullopt;
+    }
+    const auto& old = *guide.outdatedCardAddress;
+    const auto& now = *guide.cardAddress;
+    return pick(lang,
+                "前に控えたカードのアドレス（" + old + "）から " + now +
+                    " に変わっています。控え直してください。",
+                "The address has changed from the one on the card you kept (" + old + ") to " +
+                    now + ". Take the card again.");
 }
 
 } // namespace quellin::Guide

@@ -1,44 +1,20 @@
+#include "core/base/IPv4.h"
 #include "core/base/Product.h"
 #include "core/guide/Guide.h"
 #include "core/guide/GuideSteps.h"
 #include "core/model/Text.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace quellin::Guide {
 
 namespace {
 
-// A decimal number of 1 to 3 digits no greater than `max`.
-bool isSmallNumber(std::string_view text, int max) {
-    if (text.empty() || text.size() > 3) {
-        return false;
-    }
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc{} && end == text.data() + text.size() && value <= max;
-}
-
 // The subnet goes into a command the owner runs with sudo, so only a plain IPv4 network in
-// CIDR form is taken; anything else is treated as unknown.
+// CIDR form, written as this program would write it, is taken; anything else is unknown.
 bool isIPv4Cidr(std::string_view text) {
-    const auto slash = text.find('/');
-    if (slash == std::string_view::npos || !isSmallNumber(text.substr(slash + 1), 32) ||
-        text.substr(slash + 1) == "0") {
-        return false;
-    }
-    std::string_view address = text.substr(0, slash);
-    for (int part = 0; part < 4; ++part) {
-        const auto dot = address.find('.');
-        const bool last = part == 3;
-        if ((dot == std::string_view::npos) != last ||
-            !isSmallNumber(address.substr(0, dot), 255)) {
-            return false;
-        }
-        address = last ? std::string_view{} : address.substr(dot + 1);
-    }
-    return true;
+    const auto cidr = IPv4::parseCidr(text);
+    return cidr && IPv4::text(*cidr) == text;
 }
 
 std::optional<std::string> keyNote(const Facts& facts, Lang lang, Time now) {

@@ -2,9 +2,8 @@
 
 #include "core/base/EnumText.h"
 #include "core/base/JsonCoding.h"
+#include "core/base/Version.h"
 #include "core/model/RemoteDesktopHosts.h"
-
-#include <charconv>
 
 namespace quellin {
 
@@ -32,33 +31,8 @@ std::optional<RelayPath> parseRelayPath(std::string_view raw) {
 }
 
 bool PendingUpdate::isMajorUpgrade(int osMajor) const {
-    if (!version) {
-        return false;
-    }
-    std::string_view rest = *version;
-    std::string_view firstPiece;
-    while (!rest.empty()) {
-        const auto dot = rest.find('.');
-        const auto piece = rest.substr(0, dot);
-        if (!piece.empty()) {
-            firstPiece = piece;
-            break;
-        }
-        if (dot == std::string_view::npos) {
-            break;
-        }
-        rest.remove_prefix(dot + 1);
-    }
-    if (firstPiece.empty()) {
-        return false;
-    }
-    long long major = 0;
-    const auto [end, error] =
-        std::from_chars(firstPiece.data(), firstPiece.data() + firstPiece.size(), major);
-    if (error != std::errc{} || end != firstPiece.data() + firstPiece.size()) {
-        return false;
-    }
-    return osMajor < major;
+    const auto major = version ? Version::firstNumber(*version) : std::nullopt;
+    return major && osMajor < *major;
 }
 
 bool Facts::supportsSSHUnlock() const {

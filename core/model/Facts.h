@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/Time.h"
+#include "core/model/LinuxFacts.h"
 
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>
@@ -120,6 +121,9 @@ struct Facts {
     std::optional<Time> bootedAt;
     std::optional<bool> backupRunning;
     std::optional<std::vector<PendingUpdate>> pendingUpdates; ///< absent: list unavailable
+    /// Present exactly when the computer runs Linux: what only Linux has to say. The checks
+    /// and the restart offers judge a Linux computer by it.
+    std::optional<LinuxFacts> linuxFacts;
 
     /// macOS 26 or later on Apple silicon: FileVault can be unlocked over SSH.
     bool supportsSSHUnlock() const;

@@ -1,5 +1,6 @@
 #include "core/parsers/NetstatParser.h"
 
+#include "core/base/Numbers.h"
 #include "core/base/TextLines.h"
 
 namespace quellin::NetstatParser {
@@ -17,9 +18,9 @@ std::set<int> listeningPorts(std::string_view output) {
         if (dot == std::string_view::npos) {
             continue;
         }
-        const auto port = decimalNumber(local.substr(dot + 1));
         // A TCP port is 16 bits; anything larger is not a port, however netstat came to print it.
-        if (!port || *port > 65535) {
+        const auto port = wholeNumber(local.substr(dot + 1), 65535);
+        if (!port) {
             continue;
         }
         ports.insert(static_cast<int>(*port));

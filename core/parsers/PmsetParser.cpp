@@ -1,7 +1,9 @@
 #include "core/parsers/PmsetParser.h"
 
+#include "core/base/Numbers.h"
 #include "core/base/TextLines.h"
 
+#include <limits>
 #include <vector>
 
 namespace quellin::PmsetParser {
@@ -50,6 +52,33 @@ std::optional<Settings> acSettings(std::string_view customOutput) {
         }
     }
     return std::nullopt;
+}
+
+std::optional<MainsPower> mainsPower(std::string_view customOutput) {
+    const auto settings = acSettings(customOutput);
+    if (!settings || settings->empty()) {
+        return std::nullopt;
+    }
+    const auto value = [&](std::string_view name) -> std::optional<std::string_view> {
+        const auto found = settings->find(name);
+        return found == settings->end() ? std::nullopt
+                                        : std::optional<std::string_view>(found->second);
+    };
+    const auto isOne = [&](std::string_view name) -> std::optional<bool> {
+        const auto found = value(name);
+        return found ? std::optional<bool>(*found == "1") : std::nullopt;
+    };
+    MainsPower power;
+    if (const auto sleep = value("sleep")) {
+        constexpr std::int64_t largest = std::numeric_limits<int>::max();
+        if (const auto minutes = signedNumber(*sleep);
+            minutes && *minutes >= -largest && *minutes <= largest) {
+            power.sleepMinutes = static_cast<int>(*minutes);
+        }
+    }
+    power.autoRestart = isOne("autorestart");
+    power.startsWhenPowered = isOne("autorestartatconnect");
+    return power;
 }
 
 bool hasBattery(std::string_view customOutput) {

@@ -23,6 +23,20 @@ Sections sections(std::string_view output);
 /// when the output has neither.
 std::optional<Settings> acSettings(std::string_view customOutput);
 
+/// What the settings on mains power say, as the checks read them.
+struct MainsPower {
+    /// "sleep" as a signed whole number of minutes (0 = never) whose size fits an int;
+    /// absent when missing or not such a number.
+    std::optional<int> sleepMinutes;
+    std::optional<bool> autoRestart;       ///< "autorestart" is "1"; absent when missing
+    std::optional<bool> startsWhenPowered; ///< "autorestartatconnect" is "1"; absent when missing
+
+    bool operator==(const MainsPower&) const = default;
+};
+
+/// `acSettings` read as `MainsPower`; nothing when there are no such settings or none at all.
+std::optional<MainsPower> mainsPower(std::string_view customOutput);
+
 /// True exactly when `pmset -g custom` lists a "Battery Power" section.
 bool hasBattery(std::string_view customOutput);
 

@@ -19,15 +19,27 @@ std::string_view processName(std::string_view line) {
                                            : trimmed.substr(start + 1, end - start);
 }
 
-std::vector<std::string> remoteApps(std::string_view psOutput) {
+namespace {
+
+std::vector<std::string> appsOf(std::string_view psOutput,
+                                const std::map<std::string, std::string, std::less<>>& hosts) {
     std::set<std::string> names;
-    const auto& hosts = RemoteDesktopHosts::byProcessName();
     for (const auto line : lines(psOutput)) {
         if (const auto found = hosts.find(processName(line)); found != hosts.end()) {
             names.insert(found->second);
         }
     }
     return {names.begin(), names.end()};
+}
+
+} // namespace
+
+std::vector<std::string> remoteApps(std::string_view psOutput) {
+    return appsOf(psOutput, RemoteDesktopHosts::byProcessName());
+}
+
+std::vector<std::string> linuxRemoteApps(std::string_view processNames) {
+    return appsOf(processNames, RemoteDesktopHosts::byLinuxProcessName());
 }
 
 } // namespace quellin::ProcessListParser

@@ -14,4 +14,8 @@ std::string_view processName(std::string_view line);
 /// `ps -axo comm` output: sorted, no repeats.
 std::vector<std::string> remoteApps(std::string_view psOutput);
 
+/// The remote-desktop applications running on Linux (`RemoteDesktopHosts::byLinuxProcessName`)
+/// from process names one a line, as /proc/PID/comm gives them: sorted, no repeats.
+std::vector<std::string> linuxRemoteApps(std::string_view processNames);
+
 } // namespace quellin::ProcessListParser

@@ -1,6 +1,7 @@
 #include "core/platform/ChildReaper.h"
 
 #include "core/base/Files.h"
+#include "core/base/Numbers.h"
 #include "core/platform/ProcessFeatures.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <dirent.h>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -148,11 +150,9 @@ std::vector<pid_t> ownChildren() {
     const pid_t self = ::getpid();
     while (const dirent* entry = ::readdir(processes)) {
         const std::string name = entry->d_name;
-        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) {
-            continue;
-        }
-        if (parentOf(name) == self) {
-            children.push_back(static_cast<pid_t>(std::stol(name)));
+        const auto pid = wholeNumber(name, std::numeric_limits<pid_t>::max());
+        if (pid && parentOf(name) == self) {
+            children.push_back(static_cast<pid_t>(*pid));
         }
     }
     ::closedir(processes);

@@ -1,6 +1,7 @@
 #include "core/platform/HostSystem.h"
 
 #include "core/base/Files.h"
+#include "core/base/Numbers.h"
 #include "core/base/TextLines.h"
 
 #include <arpa/inet.h>
@@ -52,10 +53,8 @@ std::optional<std::string> defaultRouteInterface(std::string_view procNetRoute) 
         if (fields.size() < 4 || fields[1] != "00000000") {
             continue;
         }
-        unsigned flags = 0;
-        const auto [end, error] =
-            std::from_chars(fields[3].data(), fields[3].data() + fields[3].size(), flags, 16);
-        if (error == std::errc{} && (flags & routeUp) != 0) {
+        const auto flags = hexNumber(fields[3]);
+        if (flags && (*flags & routeUp) != 0) {
             return std::string(fields[0]);
         }
     }
@@ -66,15 +65,20 @@ std::optional<std::int64_t> bootTimeFromProcStat(std::string_view procStat) {
     for (const auto line : lines(procStat)) {
         const auto fields = tokens(line);
         if (fields.size() == 2 && fields[0] == "btime") {
-            std::int64_t seconds = 0;
-            const auto [end, error] =
-                std::from_chars(fields[1].data(), fields[1].data() + fields[1].size(), seconds);
-            if (error == std::errc{} && end == fields[1].data() + fields[1].size()) {
+            if (const auto seconds = signedNumber(fields[1])) {
                 return seconds;
             }
         }
     }
     return std::nullopt;
+}
+
+Platform HostSystem::platform() const {
+#if defined(__APPLE__)
+    return Platform::mac;
+#else
+    return Platform::linuxComputer;
+#endif
 }
 
 std::string HostSystem::userName() const {
@@ -148,7 +152,7 @@ std::optional<BootTime> HostSystem::bootTime() const {
 }
 
 OSVersion HostSystem::osVersion() const {
-    return osVersionFromSystemVersionPlist(propertyList(systemVersionPlistPath));
+    return osVersionUnder(platform(), m_root);
 }
 
 VolumeCapacity HostSystem::startupVolumeCapacity() const {
@@ -167,6 +171,23 @@ std::optional<std::string> HostSystem::computerName() const {
         return std::nullopt;
     }
     return std::string(name);
+}
+
+std::optional<std::string> HostSystem::userConfigFolder() const {
+    // The XDG rule: a relative XDG_CONFIG_HOME is to be ignored.
+    if (const char* config = std::getenv("XDG_CONFIG_HOME");
+        config != nullptr && config[0] == '/') {
+        return std::string(config);
+    }
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/') {
+        const passwd* entry = getpwuid(geteuid());
+        home = entry != nullptr ? entry->pw_dir : nullptr;
+    }
+    if (home == nullptr || home[0] != '/') {
+        return std::nullopt;
+    }
+    return std::string(home) + "/.config";
 }
 
 bool HostSystem::isExecutableFile(const std::string& path) const {

@@ -8,6 +8,9 @@ namespace quellin {
 /// equivalents; what has none (the macOS tools and files) is simply missing.
 class HostSystem final : public System {
   public:
+    /// The platform this program was built for.
+    Platform platform() const override;
+    const SystemRoot& root() const override { return m_root; }
     std::string userName() const override;
     std::optional<PlistDictionary> propertyList(const std::string& path) const override;
     std::optional<NetworkPath> networkPath(double waitSeconds) const override;
@@ -17,6 +20,7 @@ class HostSystem final : public System {
     OSVersion osVersion() const override;
     VolumeCapacity startupVolumeCapacity() const override;
     std::optional<std::string> computerName() const override;
+    std::optional<std::string> userConfigFolder() const override;
     bool isExecutableFile(const std::string& path) const override;
     std::optional<CommandRunner::ToolOutput>
     run(const std::string& path, const std::vector<std::string>& arguments,
@@ -29,6 +33,9 @@ class HostSystem final : public System {
     /// Nothing: off macOS there are no application bundles to find.
     std::optional<std::string> applicationPath(const std::string& bundleIdentifier) const override;
     std::optional<std::string> openApplication(const std::string& path) const override;
+
+  private:
+    SystemRoot m_root;
 };
 
 /// The first entry of the default route in /proc/net/route text: its interface name, or

@@ -138,6 +138,7 @@ SimulatedPlatform readSimulatedPlatform(std::string_view json) {
     return SimulatedPlatform{
         stringMember(platform, "userName"),
         stringMember(platform, "computerName"),
+        stringMember(platform, "home"),
         networkPathOf(platform),
         interfacesOf(platform),
         sysctlOf(platform),

@@ -16,6 +16,7 @@ namespace quellin {
 struct SimulatedPlatform {
     std::optional<std::string> userName;
     std::optional<std::string> computerName;
+    std::optional<std::string> home;        ///< the user's home folder, as the computer names it
     std::optional<NetworkPath> networkPath; ///< absent: no path arrived within the wait
     std::optional<std::vector<InterfaceAddress>> interfaces;
     std::map<std::string, std::int64_t, std::less<>> sysctl; ///< the integer values only

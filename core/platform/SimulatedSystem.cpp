@@ -58,7 +58,8 @@ std::optional<fs::path> findBundle(const fs::path& folder, const std::string& id
 
 SimulatedSystem::SimulatedSystem(std::string root)
     : m_root(std::move(root)),
-      m_platform(readSimulatedPlatform(readWholeFile(m_root + "/platform.json").value_or(""))) {
+      m_platform(readSimulatedPlatform(readWholeFile(m_root + "/platform.json").value_or(""))),
+      m_files(m_root), m_platformKind(platformUnder(m_files)) {
     while (m_root.size() > 1 && m_root.back() == '/') {
         m_root.pop_back();
     }
@@ -95,7 +96,7 @@ std::optional<BootTime> SimulatedSystem::bootTime() const {
 }
 
 OSVersion SimulatedSystem::osVersion() const {
-    return osVersionFromSystemVersionPlist(propertyList(systemVersionPlistPath));
+    return osVersionUnder(m_platformKind, m_files);
 }
 
 VolumeCapacity SimulatedSystem::startupVolumeCapacity() const {
@@ -104,6 +105,13 @@ VolumeCapacity SimulatedSystem::startupVolumeCapacity() const {
 
 std::optional<std::string> SimulatedSystem::computerName() const {
     return m_platform.computerName;
+}
+
+std::optional<std::string> SimulatedSystem::userConfigFolder() const {
+    if (m_platform.home) {
+        return *m_platform.home + "/.config";
+    }
+    return "/home/" + userName() + "/.config";
 }
 
 bool SimulatedSystem::isExecutableFile(const std::string& path) const {

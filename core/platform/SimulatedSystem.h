@@ -5,12 +5,17 @@
 
 namespace quellin {
 
-/// A whole simulated Mac in a folder R: every tool and file path P is read as R+P, the OS
-/// version comes from R's SystemVersion.plist and everything else from R/platform.json, where
-/// a missing (or mistyped) key means that platform call failed or gave nothing.
+/// A whole simulated computer in a folder R: every tool and file path P is read as R+P. R is a
+/// Linux computer when it has etc/os-release and no SystemVersion.plist, else a Mac; the OS
+/// version comes from R's SystemVersion.plist or os-release and everything else from
+/// R/platform.json, where a missing (or mistyped) key means that platform call failed or gave
+/// nothing.
 class SimulatedSystem final : public System {
   public:
     explicit SimulatedSystem(std::string root);
+
+    Platform platform() const override { return m_platformKind; }
+    const SystemRoot& root() const override { return m_files; }
 
     std::string userName() const override;
     std::optional<PlistDictionary> propertyList(const std::string& path) const override;
@@ -21,6 +26,8 @@ class SimulatedSystem final : public System {
     OSVersion osVersion() const override;
     VolumeCapacity startupVolumeCapacity() const override;
     std::optional<std::string> computerName() const override;
+    /// The "home" of platform.json, else /home/ and the user's name, with /.config.
+    std::optional<std::string> userConfigFolder() const override;
     bool isExecutableFile(const std::string& path) const override;
     std::optional<CommandRunner::ToolOutput>
     run(const std::string& path, const std::vector<std::string>& arguments,
@@ -42,6 +49,8 @@ class SimulatedSystem final : public System {
 
     std::string m_root;
     SimulatedPlatform m_platform; ///< what platform.json says; nothing when it is unreadable
+    SystemRoot m_files;
+    Platform m_platformKind;
 };
 
 } // namespace quellin

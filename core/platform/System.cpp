@@ -1,12 +1,14 @@
 #include "core/platform/System.h"
 
 #include "core/base/EnumText.h"
+#include "core/base/Product.h"
+#include "core/base/Version.h"
 #include "core/platform/HostSystem.h"
+#include "core/platform/OSRelease.h"
 #include "core/platform/SimulatedSystem.h"
 
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -36,29 +38,9 @@ std::optional<InterfaceType> parseInterfaceType(std::string_view raw) {
                                         InterfaceType::other});
 }
 
-namespace {
-std::optional<int> wholeNumber(std::string_view text) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value < 0) {
-        return std::nullopt;
-    }
-    return value;
-}
-} // namespace
-
 OSVersion parseOSVersion(std::string_view productVersion) {
-    const auto dot = productVersion.find('.');
-    const auto major = wholeNumber(productVersion.substr(0, dot));
-    if (!major) {
-        return {};
-    }
-    if (dot == std::string_view::npos) {
-        return OSVersion{*major, 0};
-    }
-    auto rest = productVersion.substr(dot + 1);
-    const auto minor = wholeNumber(rest.substr(0, rest.find('.')));
-    return OSVersion{*major, minor.value_or(0)};
+    const auto version = Version::majorMinor(productVersion);
+    return version ? OSVersion{version->major, version->minor, std::nullopt} : OSVersion{};
 }
 
 OSVersion osVersionFromSystemVersionPlist(const std::optional<PlistDictionary>& systemVersion) {
@@ -71,6 +53,36 @@ OSVersion osVersionFromSystemVersionPlist(const std::optional<PlistDictionary>& 
     }
     const auto* text = found->second.as<std::string>();
     return text != nullptr ? parseOSVersion(*text) : OSVersion{};
+}
+
+Platform platformUnder(const SystemRoot& root) {
+    return root.exists(osReleasePath) && !root.exists(systemVersionPlistPath)
+               ? Platform::linuxComputer
+               : Platform::mac;
+}
+
+OSVersion osVersionUnder(Platform platform, const SystemRoot& root) {
+    switch (platform) {
+    case Platform::mac:
+        return osVersionFromSystemVersionPlist(
+            readPropertyListFile(root.locate(systemVersionPlistPath)));
+    case Platform::linuxComputer:
+        break;
+    }
+    auto file = root.read(osReleasePath);
+    if (file.status == FileStatus::missing) {
+        file = root.read(osReleaseFallbackPath);
+    }
+    // Without the file, os-release's own defaults name the system "Linux".
+    const auto release = readOSRelease(file.status == FileStatus::read ? file.bytes : "");
+    auto version = release.versionId ? parseOSVersion(*release.versionId) : OSVersion{};
+    version.linuxName = release.shownName();
+    return version;
+}
+
+std::string versionLine(const OSVersion& os, Lang lang) {
+    return os.linuxName ? VerifiedOn::runningOn(*os.linuxName, lang)
+                        : VerifiedOn::line(os.major, os.minor, lang);
 }
 
 std::optional<std::string> systemRootProblem() {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/base/Lang.h"
+#include "core/base/Platform.h"
 #include "core/base/PropertyList.h"
 #include "core/platform/CommandRunner.h"
+#include "core/platform/SystemRoot.h"
 
 #include <cstdint>
 #include <map>
@@ -51,6 +54,9 @@ struct BootTime {
 struct OSVersion {
     int major = 0;
     int minor = 0;
+    /// On Linux the system's name and version as os-release gives them ("Debian GNU/Linux
+    /// 12"); a Mac has none.
+    std::optional<std::string> linuxName = std::nullopt;
     bool operator==(const OSVersion&) const = default;
 };
 
@@ -67,6 +73,11 @@ class System {
   public:
     virtual ~System() = default;
 
+    /// A Mac or a Linux computer.
+    virtual Platform platform() const = 0;
+    /// The folder every system file and tool is read under.
+    virtual const SystemRoot& root() const = 0;
+
     /// The short login name of the current user.
     virtual std::string userName() const = 0;
     /// The property-list file at `path` as a dictionary, or nothing.
@@ -81,6 +92,9 @@ class System {
     virtual OSVersion osVersion() const = 0;
     virtual VolumeCapacity startupVolumeCapacity() const = 0;
     virtual std::optional<std::string> computerName() const = 0;
+    /// The current user's configuration folder (XDG_CONFIG_HOME, else ~/.config) as a path
+    /// on this computer, to be read under `root()`; nothing when it is not known.
+    virtual std::optional<std::string> userConfigFolder() const = 0;
     /// Whether `path` names a regular file the current user may execute.
     virtual bool isExecutableFile(const std::string& path) const = 0;
     /// Runs the tool at `path` with the command runner's rules; output past `outputLimit`
@@ -114,6 +128,22 @@ OSVersion osVersionFromSystemVersionPlist(const std::optional<PlistDictionary>& 
 /// The path of the system file that holds the OS version.
 inline constexpr const char* systemVersionPlistPath =
     "/System/Library/CoreServices/SystemVersion.plist";
+
+/// The file that names a Linux system and its version, and where it is when /etc has none.
+inline constexpr const char* osReleasePath = "/etc/os-release";
+inline constexpr const char* osReleaseFallbackPath = "/usr/lib/os-release";
+
+/// The platform of the computer under `root`: Linux when it has /etc/os-release and no
+/// SystemVersion.plist, else a Mac.
+Platform platformUnder(const SystemRoot& root);
+
+/// The OS version of the `platform` computer under `root`: a Mac's from its
+/// SystemVersion.plist, a Linux computer's from its os-release (with its name).
+OSVersion osVersionUnder(Platform platform, const SystemRoot& root);
+
+/// The line at the foot of the menu for the running system: the tried-on line on a Mac,
+/// the product's version with the system's name on Linux.
+std::string versionLine(const OSVersion& os, Lang lang);
 
 /// The environment variable that names a simulated Mac's root folder.
 inline constexpr const char* systemRootVariable = "QUELLIN_SYSTEM_ROOT";

@@ -29,6 +29,18 @@ std::string headline(Availability availability, Lang lang) {
     return SafeRestart::headline(availability, lang);
 }
 
+std::string headline(Availability availability, Lang lang, Platform platform) {
+    return platform == Platform::mac ? KeyDeposit::headline(availability, lang)
+                                     : SafeRestart::headline(availability, lang, platform);
+}
+
+std::string explanation(Availability availability, const std::optional<std::string>& userName,
+                        Lang lang, Platform platform) {
+    return platform == Platform::mac
+               ? KeyDeposit::explanation(availability, userName, lang)
+               : SafeRestart::explanation(availability, userName, std::nullopt, lang, platform);
+}
+
 std::string explanation(Availability availability, const std::optional<std::string>& userName,
                         Lang lang) {
     switch (availability) {

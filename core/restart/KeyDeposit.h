@@ -32,6 +32,13 @@ std::string headline(SafeRestart::Availability availability, Lang lang);
 std::string explanation(SafeRestart::Availability availability,
                         const std::optional<std::string>& userName, Lang lang);
 
+/// The message text on `platform`; on Linux the safe restart's unsupported one.
+std::string headline(SafeRestart::Availability availability, Lang lang, Platform platform);
+
+/// The informative text on `platform`; on Linux the safe restart's one-line reason.
+std::string explanation(SafeRestart::Availability availability,
+                        const std::optional<std::string>& userName, Lang lang, Platform platform);
+
 /// The complete zsh script Terminal runs: 45 lines, the last one empty. It stops a running
 /// backup first (or gives up with status 1), leaves the key, and only when that succeeded
 /// records the time under `PreferenceKeys::keyDepositedAt`. It exits with the command's status.

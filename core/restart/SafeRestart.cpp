@@ -39,6 +39,9 @@ void from_json(const nlohmann::json& json, Availability& value) {
 }
 
 Availability availability(const Facts& facts) {
+    if (facts.linuxFacts) {
+        return Availability::unsupported;
+    }
     if (!facts.fileVaultOn) {
         return Availability::unknown;
     }
@@ -231,6 +234,31 @@ std::string explanation(Availability availability, const std::optional<std::stri
            "help after a power cut, and whether it covers the restart of an update has not been "
            "confirmed.\n• " +
            TimeMachineGuard::note(lang) + "\n• " + passwordStaysWithYou(lang);
+}
+
+std::string headline(Availability availability, Lang lang, Platform platform) {
+    switch (platform) {
+    case Platform::mac:
+        return headline(availability, lang);
+    case Platform::linuxComputer:
+        break;
+    }
+    return pick(lang, "このコンピュータでは使えません", "Not available on this computer");
+}
+
+std::string explanation(Availability availability, const std::optional<std::string>& userName,
+                        const std::optional<UnlockGuide>& guide, Lang lang, Platform platform) {
+    switch (platform) {
+    case Platform::mac:
+        return explanation(availability, userName, guide, lang);
+    case Platform::linuxComputer:
+        break;
+    }
+    return pick(lang,
+                "Linux では、ディスクのパスフレーズの画面を1回だけ飛ばす再起動を、ここから用意でき"
+                "ません。再起動は家にいるときにするか、パスフレーズの画面で SSH から鍵を開けます。",
+                "On Linux there is no restart past the disk's passphrase prompt to prepare from "
+                "here. Restart it while you are at home, or unlock it over SSH at the prompt.");
 }
 
 std::vector<std::string> scriptOpening(Lang lang, std::string_view offerTitle,

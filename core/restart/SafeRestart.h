@@ -4,6 +4,7 @@
 // whether it makes sense on this Mac, and every text of it, including the Terminal script.
 
 #include "core/base/Lang.h"
+#include "core/base/Platform.h"
 #include "core/model/Facts.h"
 #include "core/model/UnlockGuide.h"
 
@@ -36,7 +37,8 @@ void from_json(const nlohmann::json& json, Availability& value);
 inline constexpr std::string_view command = "sudo fdesetup authrestart";
 
 /// FileVault decides first: absent → unknown, off → notNeeded; with FileVault on, the
-/// support: absent → unknown, true → available, false → unsupported.
+/// support: absent → unknown, true → available, false → unsupported. A Linux computer has no
+/// restart that passes its disk's prompt once from here: unsupported.
 Availability availability(const Facts& facts);
 
 /// The menu item's title.
@@ -49,6 +51,13 @@ std::string headline(Availability availability, Lang lang);
 /// logged in; an empty name counts as none) and `guide` are used only when `available`.
 std::string explanation(Availability availability, const std::optional<std::string>& userName,
                         const std::optional<UnlockGuide>& guide, Lang lang);
+
+/// The message text on `platform`: a Linux computer's offer is unsupported, said as such.
+std::string headline(Availability availability, Lang lang, Platform platform);
+
+/// The informative text on `platform`: on Linux the one-line reason, for either offer.
+std::string explanation(Availability availability, const std::optional<std::string>& userName,
+                        const std::optional<UnlockGuide>& guide, Lang lang, Platform platform);
 
 /// The complete zsh script Terminal runs: 40 lines, the last one empty, so the text ends
 /// with a line break. It stops a running backup first (or gives up with status 1), then

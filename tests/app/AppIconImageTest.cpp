@@ -1,7 +1,7 @@
 // The application's icon: the SVG a desktop renders draws what the pixel images draw, and
 // the house stays sharp at the installed sizes.
 
-#include "app/tray/AppIconImage.h"
+#include "app/drawing/AppIconImage.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,9 +1,9 @@
 // The status icon as pixels: the cut behind the mark, the mark itself, the colours, the
 // plain icon following the palette, and sharpness at every pixel ratio.
 
-#include "app/tray/StatusIconImage.h"
+#include "app/drawing/StatusIconImage.h"
 
-#include "app/tray/BackupSymbol.h"
+#include "app/drawing/BackupSymbol.h"
 
 #include <QApplication>
 #include <QtTest>

@@ -27,8 +27,7 @@ std::vector<MenuItem> menuOf(const std::string& sample, const std::string& lastC
         inputs.lastCheckedTime = lastChecked;
     }
     inputs.notifyProblems = true;
-    inputs.osMajor = 26;
-    inputs.osMinor = 2;
+    inputs.os = {26, 2, std::nullopt};
     return MenuBuilder::build(inputs).items;
 }
 

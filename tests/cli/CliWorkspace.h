@@ -47,6 +47,13 @@ class Workspace {
                  fs::copy_options::recursive);
     }
 
+    /// Replaces the simulated Mac with a copy of one of the simulated Linux computers.
+    void useLinuxExample(const std::string& name) const {
+        fs::remove_all(root());
+        fs::copy(fs::path(QUELLIN_SOURCE_DIR) / "examples" / "linux" / name, root(),
+                 fs::copy_options::recursive);
+    }
+
     /// Stores preferences the way another writer would: a plain XML property list.
     void preferences(const std::string& dictionaryBody) const {
         writeFile(config() / "com.doravik.check.plist",

@@ -406,6 +406,49 @@ TEST(DoravikCheckCli, HelpVersionAndPlace) {
     EXPECT_EQ(place.status, 0);
 }
 
+TEST(DoravikCheckCli, PrintGuideShowsTheGuideWithTheOwnersRecords) {
+    Workspace workspace;
+    useSteadyMacMini(workspace);
+    workspace.preferences("<key>cardAddress</key><string>192.168.1.19</string>\n"
+                          "<key>rehearsedAt</key><date>2026-12-10T12:00:00Z</date>\n");
+    struct Case {
+        const char* lang;
+        std::vector<std::string> lines; ///< in this order
+    };
+    const std::vector<Case> cases{
+        {"en_US.UTF-8",
+         {"✅ 1. ", "■ Try it while you are at home", "   ✅ Tried it, and it worked (2026-12-10)",
+          "■ The card for when you are locked out",
+          "   ⚠️ The address has changed from the one on the card you kept (192.168.1.19) to "
+          "192.168.1.20. Take the card again.",
+          "■ If you cannot or would rather not prepare"}},
+        {"ja_JP.UTF-8",
+         {"✅ 1. ", "■ 家にいるうちに試す", "   ✅ 試して、うまくいった（2026-12-10）",
+          "■ 締め出されたときの手順カード",
+          "   ⚠️ 前に控えたカードのアドレス（192.168.1.19）から 192.168.1.20 "
+          "に変わっています。控え直してください。",
+          "■ そろえられない場合の選択肢"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lang);
+        const auto outcome = workspace.run({"--print-guide"}, c.lang);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.err, "");
+        ASSERT_TRUE(outcome.out.ends_with("\n"));
+        std::size_t at = 0;
+        for (const auto& line : c.lines) {
+            const auto found = outcome.out.find("\n" + line, at);
+            ASSERT_NE(found, std::string::npos) << line << "\nin:\n" << outcome.out;
+            at = found + 1;
+        }
+    }
+    // Like every flag that checks the computer, it refuses a root it cannot read.
+    const auto refused =
+        workspace.runWith({"--print-guide"}, {{"QUELLIN_SYSTEM_ROOT", "/nonexistent/root"}}, "");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+}
+
 TEST(DoravikCheckCli, AnImageThatCannotBeWrittenIsReportedByStatus) {
     Workspace workspace;
     const auto image = workspace.root() / "missing-folder" / "pulse.png";

@@ -302,16 +302,16 @@ TEST(CollectorOnThisMachine, CompletesAndLeavesWhatItCannotReadAbsent) {
     const HostSystem host;
     CollectorCaches caches;
     const auto [facts, identity] = Collector(host, caches).snapshot();
-    // None of the macOS tools or files exist here.
+    // This is a Linux computer: it is read as one, and the macOS-only facts stay absent.
+    ASSERT_TRUE(facts.linuxFacts.has_value());
     EXPECT_EQ(facts.fileVaultOn, std::nullopt);
     EXPECT_EQ(facts.autoLoginSet, std::nullopt);
     EXPECT_EQ(facts.autoInstallOSUpdates, std::nullopt);
     EXPECT_EQ(facts.authRestartSupported, std::nullopt);
     EXPECT_EQ(facts.userHasSecureToken, std::nullopt);
     EXPECT_EQ(facts.backupRunning, std::nullopt);
-    EXPECT_EQ(facts.acSleepMinutes, std::nullopt);
     EXPECT_EQ(facts.pendingUpdates, std::nullopt);
-    EXPECT_EQ(facts.osMajor, 0);
+    EXPECT_EQ(facts.osMajor, host.osVersion().major);
     // What Linux does answer is taken.
     EXPECT_EQ(identity.userName, host.userName());
     EXPECT_TRUE(facts.bootedAt.has_value());

@@ -37,6 +37,12 @@ TEST(CommandLine, TheFirstFlagInTheFixedOrderDecides) {
         {"help before application", {"--help"}, Help{}},
         {"help before version", {"--version", "--help"}, Help{}},
         {"version", {"--version"}, Version{}},
+        {"guide", {"--print-guide"}, PrintGuide{}},
+        // Added after the others, so none of them changes its meaning.
+        {"every older flag beats the guide", {"--print-guide", "--version"}, Version{}},
+        {"the guide beats the application",
+         {"--print-guide", "doravikcheck://guide"},
+         PrintGuide{}},
         {"login item beats guide",
          {"--snapshot-guide", "x.png", "--login-item"},
          LoginItem{LoginItem::Action::status}},
@@ -157,10 +163,11 @@ TEST(CommandLine, LoginItemAndMoveGuidanceValues) {
 
 TEST(CommandLine, UsageNamesEveryFlag) {
     const auto text = usage();
-    for (const char* flag : {"--print-menu", "--print-safe-restart", "--print-key-deposit",
-                             "--print-updates", "--print-json", "--snapshot-pulse", "--show-pulse",
-                             "--print-place", "--show-move-guidance", "--login-item",
-                             "--snapshot-guide", "--help", "--version", "QUELLIN_SYSTEM_ROOT"}) {
+    for (const char* flag :
+         {"--print-menu", "--print-safe-restart", "--print-key-deposit", "--print-updates",
+          "--print-json", "--snapshot-pulse", "--show-pulse", "--print-place",
+          "--show-move-guidance", "--login-item", "--snapshot-guide", "--help", "--version",
+          "--print-guide", "QUELLIN_SYSTEM_ROOT"}) {
         EXPECT_NE(text.find(flag), std::string::npos) << flag;
     }
     EXPECT_EQ(text.back(), '\n');

@@ -238,3 +238,55 @@ TEST(GuideRenderTest, BuiltSSHUnlockGuideWithAndWithoutTheCard) {
 }
 
 } // namespace
+
+TEST(GuideRenderTest, AsShownAddsTheTrialTickAndTheCardWarning) {
+    // 1765000000 is 2025-12-06 in UTC.
+    struct Row {
+        const char* name;
+        bool rehearsed;
+        bool outdated;
+        Lang lang;
+        std::string tick;
+        std::string warning; ///< empty: none
+    };
+    const std::vector<Row> rows{
+        {"tried, old card", true, true, Lang::en, "   ✅ Tried it, and it worked (2025-12-06)",
+         "   ⚠️ The address has changed from the one on the card you kept (192.168.1.9) to "
+         "192.168.1.5. Take the card again."},
+        {"not tried, card current", false, false, Lang::en, "   ⬜️ Tried it, and it worked",
+         ""},
+        {"tried, old card, Japanese", true, true, Lang::ja,
+         "   ✅ 試して、うまくいった（2025-12-06）",
+         "   ⚠️ 前に控えたカードのアドレス（192.168.1.9）から 192.168.1.5 "
+         "に変わっています。控え直してください。"},
+        {"not tried, Japanese", false, false, Lang::ja, "   ⬜️ 試して、うまくいった",
+         ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto guide = handMadeGuide();
+        if (!row.rehearsed) {
+            guide.rehearsedAt.reset();
+        }
+        if (!row.outdated) {
+            guide.outdatedCardAddress.reset();
+        }
+        // The plain rendering with the two lines where the window shows them.
+        auto expected = Guide::render(guide, row.lang);
+        const auto cardTitle = expected.find("\n\n■ ", expected.find("   2) Try two."));
+        const auto cardLines = expected.find('\n', cardTitle + 2);
+        if (!row.warning.empty()) {
+            expected.insert(cardLines, "\n" + row.warning);
+        }
+        expected.insert(cardTitle, "\n" + row.tick);
+        EXPECT_EQ(Guide::renderAsShown(guide, row.lang), expected);
+    }
+}
+
+TEST(GuideRenderTest, AsShownWritesNoWarningWithoutTheCurrentAddress) {
+    auto guide = handMadeGuide();
+    guide.cardAddress.reset();
+    EXPECT_FALSE(Guide::cardAddressWarning(guide, Lang::en));
+    EXPECT_EQ(Guide::renderAsShown(guide, Lang::en).find("The address has changed"),
+              std::string::npos);
+}

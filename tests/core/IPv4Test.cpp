@@ -98,6 +98,32 @@ TEST(IPv4, RouteContainsWantsExactlyOneSlash) {
     }
 }
 
+TEST(IPv4, ParseCidrKeepsWhatWasWrittenAndTextDropsLeadingZeros) {
+    struct Case {
+        std::string_view text;
+        std::optional<IPv4::Cidr> expected;
+        std::string written; ///< `text` of the result
+    };
+    const std::vector<Case> cases{
+        {"192.168.1.0/24", IPv4::Cidr{0xC0A80100u, 24}, "192.168.1.0/24"},
+        {"192.168.1.20/24", IPv4::Cidr{0xC0A80114u, 24}, "192.168.1.20/24"},
+        {"010.0.0.0/08", IPv4::Cidr{0x0A000000u, 8}, "10.0.0.0/8"},
+        {"10.0.0.0/32", IPv4::Cidr{0x0A000000u, 32}, "10.0.0.0/32"},
+        {"10.0.0.0/00", std::nullopt, ""},
+        {"10.0.0.0/33", std::nullopt, ""},
+        {"10.0.0.0", std::nullopt, ""},
+        {"10.0.0.0/8/8", std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto cidr = IPv4::parseCidr(c.text);
+        EXPECT_EQ(cidr, c.expected);
+        if (cidr) {
+            EXPECT_EQ(IPv4::text(*cidr), c.written);
+        }
+    }
+}
+
 TEST(IPv4, NetworkClearsHostBits) {
     const auto address = *IPv4::parse("192.168.1.20");
     struct Case {

@@ -106,6 +106,32 @@ TEST(PmsetParser, AcSettingsPrefersACPowerThenCurrentlyInUse) {
     }
 }
 
+TEST(PmsetParser, MainsPowerReadsMinutesAndSwitches) {
+    using PmsetParser::MainsPower;
+    struct Case {
+        const char* name;
+        std::string_view output;
+        std::optional<MainsPower> expected;
+    };
+    const std::vector<Case> cases{
+        {"all three", "AC Power:\n sleep 10\n autorestart 1\n autorestartatconnect 0\n",
+         MainsPower{10, true, false}},
+        {"never sleeps", "AC Power:\n sleep 0\n", MainsPower{0, std::nullopt, std::nullopt}},
+        {"signed minutes", "AC Power:\n sleep -1\n", MainsPower{-1, std::nullopt, std::nullopt}},
+        {"plus sign", "AC Power:\n sleep +5\n", MainsPower{5, std::nullopt, std::nullopt}},
+        {"beyond an int", "AC Power:\n sleep 2147483648\n",
+         MainsPower{std::nullopt, std::nullopt, std::nullopt}},
+        {"not a number", "AC Power:\n sleep never\n autorestart 2\n",
+         MainsPower{std::nullopt, false, std::nullopt}},
+        {"empty mains section", "AC Power:\nBattery Power:\n sleep 1\n", std::nullopt},
+        {"no mains section", "Battery Power:\n sleep 1\n", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PmsetParser::mainsPower(c.output), c.expected);
+    }
+}
+
 TEST(PmsetParser, BatteryAndSleepDisabledFlags) {
     struct Case {
         std::string_view output;

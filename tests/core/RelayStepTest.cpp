@@ -527,6 +527,11 @@ TEST(RelayStep, OnlyAPlainIPv4NetworkGoesIntoTheCommand) {
         {"192.168.1.0/33", "(this network)",
          "sudo tailscale set --advertise-routes=192.168.1.0/24"},
         {"192.168.1.0/0", "(this network)", "sudo tailscale set --advertise-routes=192.168.1.0/24"},
+        // Only the form this program writes: no length of zero in disguise, no leading zeros.
+        {"192.168.1.0/00", "(this network)",
+         "sudo tailscale set --advertise-routes=192.168.1.0/24"},
+        {"192.168.001.0/24", "(this network)",
+         "sudo tailscale set --advertise-routes=192.168.1.0/24"},
         {"192.168.256.0/24", "(this network)",
          "sudo tailscale set --advertise-routes=192.168.1.0/24"},
         {"192.168.1/24", "(this network)", "sudo tailscale set --advertise-routes=192.168.1.0/24"},

@@ -4,14 +4,14 @@
 
 namespace quellin::testing {
 
-std::variant<Panel, QString> Panel::start(MacDesktop& desktop) {
+std::variant<Panel, QString> Panel::start(MacDesktop& desktop, const QString& program) {
     auto& session = desktop.session();
     if (DesktopSession::firstLine(session.start(QStringLiteral(STATUS_NOTIFIER_WATCHER_PROGRAM),
                                                 {})) != QStringLiteral("ready")) {
         return QStringLiteral("the watcher did not start");
     }
     Panel panel;
-    panel.application = desktop.startProgram();
+    panel.application = session.start(program, {});
     if (panel.application == nullptr) {
         return QStringLiteral("the program did not start");
     }

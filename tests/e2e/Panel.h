@@ -19,9 +19,10 @@ struct Panel {
     ShownStatusItem item;
     std::unique_ptr<ExportedMenu> menu;
 
-    /// Starts the watcher and the application; the panel once the item is registered, or
-    /// the reason why there is none.
-    static std::variant<Panel, QString> start(MacDesktop& desktop);
+    /// Starts the watcher and the application (`program`); the panel once the item is
+    /// registered, or the reason why there is none.
+    static std::variant<Panel, QString> start(MacDesktop& desktop,
+                                              const QString& program = DORAVIK_CHECK_PROGRAM);
 };
 
 /// The item labelled `label`, as last read; nothing when the menu has none.

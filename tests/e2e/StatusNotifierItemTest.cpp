@@ -9,12 +9,16 @@
 #include "tests/e2e/Panel.h"
 #include "tests/e2e/PrintedMenu.h"
 #include "tests/e2e/StatusNotifierHost.h"
+#include "tests/support/FileContents.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <QTest>
+#include <filesystem>
 #include <memory>
 #include <variant>
 
 using namespace quellin::testing;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -273,6 +277,38 @@ esac
             StatusNotifierHost::read(desktop.session().bus(), panel.item.service + panel.item.path)
                 ->toolTip,
             productName + QStringLiteral(": ") + after.first(), DesktopSession::patienceMs);
+    }
+
+    void installedTheCommandStaysTheProgramTheOwnerKnows() {
+        // The command hands the application over to the window program in the package's
+        // private folder; the process, its name and its login item stay the command's.
+        TemporaryFolder prefix("doravik-prefix"); // outlives the desktop and its programs
+        MacDesktop desktop(QStringLiteral("mac-mini-ready"), QStringLiteral("en_US.UTF-8"));
+        QVERIFY2(desktop.problem().isEmpty(), qPrintable(desktop.problem()));
+        const auto command = prefix.path() / "bin" / "doravik-check";
+        const auto window = fs::path(DORAVIK_CHECK_WINDOW_PROGRAM);
+        fs::create_directories(command.parent_path());
+        fs::create_directories(prefix.path() / "lib" / "doravik-check");
+        fs::copy_file(DORAVIK_CHECK_PROGRAM, command);
+        fs::create_symlink(window, prefix.path() / "lib" / "doravik-check" / window.filename());
+
+        auto started = Panel::start(desktop, QString::fromStdString(command.string()));
+        const auto* why = std::get_if<QString>(&started);
+        QVERIFY2(why == nullptr, qPrintable(why ? *why : QString()));
+        auto& panel = std::get<Panel>(started);
+        const auto process = fs::path("/proc") / std::to_string(panel.application->processId());
+        QCOMPARE(fs::read_symlink(process / "exe").filename(), window.filename());
+        QCOMPARE(readFile(process / "comm"), std::string("doravik-check\n"));
+
+        const auto label = QStringLiteral("Launch at Login");
+        QVERIFY(waitForSwitch(*panel.menu, label, false));
+        QVERIFY(pick(*panel.menu, label));
+        QVERIFY(waitForSwitch(*panel.menu, label, true));
+        const auto entry = readFile(desktop.session().configFolder().toStdString() +
+                                    "/autostart/com.doravik.check.desktop");
+        QVERIFY2(entry.find("\nExec=\"" + command.string() + "\"\n") != std::string::npos,
+                 entry.c_str());
+        QCOMPARE(panel.application->state(), QProcess::Running);
     }
 };
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs a build into a temporary folder under the prefix /usr, as the Debian package
-# does, and checks what a desktop finds there: the program, its desktop entry and metainfo
-# (with the desktop's own validators), the icons, the manual page, the simulated Macs, and
-# launch at login pointing at the installed program.
+# does, and checks what a desktop finds there: the program (the command, free of Qt, and the
+# window program in the package's private folder), its desktop entry and metainfo (with the
+# desktop's own validators), the icons, the manual page, the simulated Macs, and launch at
+# login pointing at the installed program.
 # Usage: install-test.sh BUILD_FOLDER VERSION
 set -uo pipefail
 
@@ -36,6 +37,17 @@ mkdir -p "$HOME"
   fail "--version does not print Doravik Check $version"
 [[ "$("$program" --print-place)" == applications ]] ||
   fail "an installed program is not in its install place"
+# The command links no library of Qt; the window program, which it starts for the
+# application and the pictures, lives in the package's private folder.
+window=$usr/lib/doravik-check/doravik-check-window
+[[ -x $window ]] || fail "$window is not an executable"
+if readelf -d "$program" | grep -q 'NEEDED.*libQt'; then
+  fail "$program links Qt: $(readelf -d "$program" | grep -o 'libQt[^]]*' | tr '\n' ' ')"
+fi
+readelf -d "$window" | grep -q 'NEEDED.*libQt6Widgets' || fail "$window does not link Qt Widgets"
+"$program" --snapshot-pulse "$stage/pulse.png" || fail "--snapshot-pulse through $program"
+[[ "$(head -c 4 "$stage/pulse.png" | od -An -c | tr -d ' ')" == "211PNG" ]] ||
+  fail "--snapshot-pulse through $program wrote no PNG"
 
 # The desktop entry: valid, opens doravikcheck: links, has the guide action.
 desktop=$usr/share/applications/com.doravik.check.desktop
@@ -77,7 +89,7 @@ if warnings=$(groff -man -Tutf8 -ww -z "$page" 2>&1) && [[ -z $warnings ]]; then
   for word in $("$program" --help | grep -oE -- '--[a-z-]+' | sort -u) \
     QUELLIN_SYSTEM_ROOT QUELLIN_DEBUG LANGUAGE LC_ALL LC_MESSAGES LANG XDG_CONFIG_HOME \
     XDG_RUNTIME_DIR TERMINAL com.doravik.check.plist autostart/com.doravik.check.desktop \
-    doravikcheck://guide; do
+    doravikcheck://guide /usr/lib/doravik-check/doravik-check-window; do
     grep -qF -- "$word" <<<"$text" || fail "the manual page does not mention $word"
   done
 else

@@ -43,6 +43,8 @@ class RecordingSystem final : public System {
             runs.begin(), runs.end(), [&](const ToolRun& run) { return run.path == path; }));
     }
 
+    Platform platform() const override { return m_mac.platform(); }
+    const SystemRoot& root() const override { return m_mac.root(); }
     std::string userName() const override { return m_mac.userName(); }
     std::optional<PlistDictionary> propertyList(const std::string& path) const override {
         return m_mac.propertyList(path);
@@ -60,6 +62,9 @@ class RecordingSystem final : public System {
     OSVersion osVersion() const override { return m_mac.osVersion(); }
     VolumeCapacity startupVolumeCapacity() const override { return m_mac.startupVolumeCapacity(); }
     std::optional<std::string> computerName() const override { return m_mac.computerName(); }
+    std::optional<std::string> userConfigFolder() const override {
+        return m_mac.userConfigFolder();
+    }
     bool isExecutableFile(const std::string& path) const override {
         return m_mac.isExecutableFile(path);
     }

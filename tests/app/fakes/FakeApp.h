@@ -35,11 +35,25 @@ struct FakeApp {
     std::ostringstream err;
 
     AppPorts ports(bool debug = false) {
-        return AppPorts{checks,   clock,       statusItem, dialogs,
-                        notifier, clipboard,   opener,     scripts,
-                        recovery, loginItems,  guide,      desktop,
-                        log,      preferences, writer,     [](Time) { return std::string("9:41"); },
-                        26,       2,           out,        err,
+        return AppPorts{checks,
+                        clock,
+                        statusItem,
+                        dialogs,
+                        notifier,
+                        clipboard,
+                        opener,
+                        scripts,
+                        recovery,
+                        loginItems,
+                        guide,
+                        desktop,
+                        log,
+                        preferences,
+                        writer,
+                        [](Time) { return std::string("9:41"); },
+                        {26, 2, std::nullopt},
+                        out,
+                        err,
                         debug};
     }
 };
