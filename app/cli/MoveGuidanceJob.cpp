@@ -22,14 +22,16 @@ Alert moveGuidance(Lang lang) {
     return Alert{MoveGuidance::headline(lang),
                  MoveGuidance::explanation(lang),
                  Alert::Style::warning,
-                 {MoveGuidance::quitButton(lang), MoveGuidance::continueButton(lang)}};
+                 {MoveGuidance::quitButton(lang), MoveGuidance::continueButton(lang)},
+                 1};
 }
 
 Alert outsideApplications(const std::string& folder, Lang lang) {
     return Alert{MoveGuidance::elsewhereHeadline(lang),
                  MoveGuidance::elsewhereExplanation(folder, lang),
                  Alert::Style::warning,
-                 {MoveGuidance::notNowButton(lang), MoveGuidance::turnOnAnywayButton(lang)}};
+                 {MoveGuidance::notNowButton(lang), MoveGuidance::turnOnAnywayButton(lang)},
+                 0};
 }
 
 } // namespace

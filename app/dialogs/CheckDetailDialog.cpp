@@ -33,7 +33,7 @@ ChoiceAlert<Choice> make(const CheckResult& result, bool accepted, Lang lang) {
     if (result.level != Level::ok && result.settingsURL) {
         dialog.add(CommonButtons::openSettings(lang), Choice::openSettings);
     }
-    dialog.add(CommonButtons::close(lang), Choice::close);
+    dialog.addCancel(CommonButtons::close(lang), Choice::close);
     if (result.level == Level::warn) {
         dialog.add(accepted
                        ? pick(lang, "承知済みを取り消す", "Count It Again")

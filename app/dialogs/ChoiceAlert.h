@@ -19,6 +19,11 @@ template <typename Choice> struct ChoiceAlert {
         choices.push_back(choice);
         return *this;
     }
+    /// Adds the button that changes nothing, which Escape and closing the window also press.
+    ChoiceAlert& addCancel(std::string title, Choice choice) {
+        alert.cancelButton = alert.buttons.size();
+        return add(std::move(title), choice);
+    }
 };
 
 /// Shows `alert` and returns the choice of the pressed button; nothing when the dialog was

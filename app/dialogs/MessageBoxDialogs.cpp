@@ -49,7 +49,10 @@ std::optional<std::size_t> MessageBoxDialogs::ask(const Alert& alert) {
             button->setAutoDefault(false);
         }
         box.setDefaultButton(buttons.front());
-        box.setEscapeButton(buttons.size() == 1 ? buttons.front() : nullptr);
+        // Escape and the window's close button press the button that changes nothing; a
+        // dialog without one can only be answered with a button.
+        const auto cancel = alert.cancelButton.value_or(buttons.size() == 1 ? 0 : buttons.size());
+        box.setEscapeButton(cancel < buttons.size() ? buttons[cancel] : nullptr);
         QTimer::singleShot(0, buttons.front(), [first = buttons.front()] { first->setFocus(); });
     }
     box.setWindowFlag(Qt::WindowStaysOnTopHint);

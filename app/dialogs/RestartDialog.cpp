@@ -12,16 +12,16 @@ ChoiceAlert<Choice> make(std::string headline, std::string explanation,
     switch (availability) {
     case SafeRestart::Availability::available:
         dialog.add(pick(lang, "ターミナルで実行", "Run in Terminal"), Choice::run);
-        dialog.add(CommonButtons::cancel(lang), Choice::close);
+        dialog.addCancel(CommonButtons::cancel(lang), Choice::close);
         dialog.add(CommonButtons::copyCommand(lang), Choice::copy);
         break;
     case SafeRestart::Availability::unknown:
-        dialog.add(CommonButtons::close(lang), Choice::close);
+        dialog.addCancel(CommonButtons::close(lang), Choice::close);
         dialog.add(CommonButtons::copyCommand(lang), Choice::copy);
         break;
     case SafeRestart::Availability::notNeeded:
     case SafeRestart::Availability::unsupported:
-        dialog.add(CommonButtons::close(lang), Choice::close);
+        dialog.addCancel(CommonButtons::close(lang), Choice::close);
         break;
     }
     return dialog;

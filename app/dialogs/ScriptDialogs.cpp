@@ -11,6 +11,7 @@ Alert failed(const std::string& reason, Lang lang) {
     alert.informative = reason;
     alert.style = Alert::Style::warning;
     alert.buttons = {"OK"};
+    alert.cancelButton = 0;
     return alert;
 }
 
@@ -22,7 +23,7 @@ ChoiceAlert<bool> noTerminal(const std::string& path, const std::string& command
         "スクリプトを " + path +
             " に書き出しました。ターミナルを開いて、次のコマンドで実行してください。\n\n" + command,
         "The script was written to " + path + ". Open a terminal and run it with:\n\n" + command);
-    dialog.add(CommonButtons::close(lang), false);
+    dialog.addCancel(CommonButtons::close(lang), false);
     dialog.add(CommonButtons::copyCommand(lang), true);
     return dialog;
 }

@@ -22,7 +22,7 @@ ChoiceAlert<bool> alert(std::string message, std::string informative) {
 ChoiceAlert<bool> tailscaleRecovery(Lang lang) {
     auto dialog = alert(TailscaleRecovery::headline(lang), TailscaleRecovery::explanation(lang));
     dialog.add(pick(lang, "オンにする", "Turn On"), true);
-    dialog.add(CommonButtons::cancel(lang), false);
+    dialog.addCancel(CommonButtons::cancel(lang), false);
     return dialog;
 }
 
@@ -55,21 +55,21 @@ ChoiceAlert<bool> notificationsDenied(Notifier::Grantor grantor, bool canOpenSet
     if (canOpenSettings) {
         dialog.add(CommonButtons::openSettings(lang), true);
     }
-    dialog.add(CommonButtons::close(lang), false);
+    dialog.addCancel(CommonButtons::close(lang), false);
     return dialog;
 }
 
 ChoiceAlert<bool> moveGuidance(Lang lang) {
     auto dialog = alert(MoveGuidance::headline(lang), MoveGuidance::explanation(lang));
     dialog.add(MoveGuidance::quitButton(lang), true);
-    dialog.add(MoveGuidance::continueButton(lang), false);
+    dialog.addCancel(MoveGuidance::continueButton(lang), false);
     return dialog;
 }
 
 ChoiceAlert<bool> outsideApplications(const std::string& folder, Lang lang) {
     auto dialog = alert(MoveGuidance::elsewhereHeadline(lang),
                         MoveGuidance::elsewhereExplanation(folder, lang));
-    dialog.add(MoveGuidance::notNowButton(lang), false);
+    dialog.addCancel(MoveGuidance::notNowButton(lang), false);
     dialog.add(MoveGuidance::turnOnAnywayButton(lang), true);
     return dialog;
 }
@@ -79,7 +79,7 @@ ChoiceAlert<bool> loginItemFailed(const std::string& reason, Lang lang) {
                              "Could not change Launch at Login"),
                         reason);
     dialog.alert.style = Alert::Style::warning;
-    dialog.add("OK", false);
+    dialog.addCancel("OK", false);
     return dialog;
 }
 
@@ -90,7 +90,7 @@ ChoiceAlert<bool> loginItemNeedsApproval(Lang lang) {
         pick(lang, "「一般」→「ログイン項目と機能拡張」で " + product + " をオンにしてください。",
              "Turn on " + product + " under General > Login Items & Extensions."));
     dialog.add(CommonButtons::openSettings(lang), true);
-    dialog.add(CommonButtons::close(lang), false);
+    dialog.addCancel(CommonButtons::close(lang), false);
     return dialog;
 }
 

@@ -15,8 +15,12 @@ constexpr double wallRight = 14.5;
 constexpr double floor = 14.5;
 constexpr double eave = 7.6;
 constexpr double roofWidth = 1.9;
+constexpr double doorWidth = 4;
+// Two points left, the door's right edge stays on a whole pixel and a wall of more than a
+// pixel stands between it and the mark's circle.
+constexpr double doorLeftOfMiddle = 2;
 
-QPainterPath build() {
+QPainterPath build(Door placedDoor) {
     QPainterPath roofLine;
     roofLine.moveTo(1.45, eave);
     roofLine.lineTo(8.5, 1.35);
@@ -35,8 +39,9 @@ QPainterPath build() {
     body.lineTo(wallRight, floor);
     body.closeSubpath();
 
+    const double doorLeft = 8.5 - doorWidth / 2 - (placedDoor == Door::left ? doorLeftOfMiddle : 0);
     QPainterPath door;
-    door.addRoundedRect(QRectF(6.5, 10.5, 4, floor - 10.5 + 1), 0.9, 0.9);
+    door.addRoundedRect(QRectF(doorLeft, 10.5, doorWidth, floor - 10.5 + 1), 0.9, 0.9);
 
     return PathOperations::subtracted(PathOperations::united(stroker.createStroke(roofLine), body),
                                       door);
@@ -48,9 +53,16 @@ QSizeF naturalSize() {
     return {17, 15};
 }
 
-const QPainterPath& path() {
-    static const QPainterPath house = build();
-    return house;
+const QPainterPath& path(Door door) {
+    static const QPainterPath middle = build(Door::middle);
+    static const QPainterPath left = build(Door::left);
+    switch (door) {
+    case Door::middle:
+        return middle;
+    case Door::left:
+        return left;
+    }
+    return middle;
 }
 
 } // namespace quellin::HouseSymbol

@@ -32,8 +32,9 @@ QPainterPath houseCutForMark() {
     open.setFillRule(Qt::OddEvenFill);
     open.addRect(QRectF(0, 0, drawn.canvas.width, drawn.canvas.height));
     open.addEllipse(onCanvas(drawn.cut));
-    return PathOperations::intersected(
-        placed(HouseSymbol::path(), HouseSymbol::naturalSize(), onCanvas(drawn.house)), open);
+    return PathOperations::intersected(placed(HouseSymbol::path(HouseSymbol::Door::left),
+                                              HouseSymbol::naturalSize(), onCanvas(drawn.house)),
+                                       open);
 }
 
 } // namespace
@@ -97,26 +98,36 @@ void paint(QPainter& painter, const IconLook& look, const QColor& colour, double
     painter.restore();
 }
 
-QTransform placement(QSize pixels) {
+QTransform placement(QSize pixels, bool mark) {
     const QSize canvas = canvasSize();
     if (pixels.width() % canvas.width() == 0 && pixels.height() % canvas.height() == 0 &&
         pixels.width() / canvas.width() == pixels.height() / canvas.height()) {
         const double multiple = pixels.width() / canvas.width();
         return QTransform::fromScale(multiple, multiple);
     }
-    const QRectF drawn = onCanvas(layout().house).united(onCanvas(layout().mark));
-    double fit = std::min(pixels.width() / drawn.width(), pixels.height() / drawn.height());
+    const QRectF house = onCanvas(layout().house);
+    const QRectF withMark = house.united(onCanvas(layout().mark));
+    // One magnification with and without the mark, so the house keeps its size when the
+    // mark appears.
+    double fit = std::min(pixels.width() / withMark.width(), pixels.height() / withMark.height());
     // A little smaller is better than blurred: a near-whole magnification, moved by whole
     // pixels, keeps the walls, the floor and the door on whole pixels.
     const bool whole = fit >= 1 && fit - std::floor(fit) < 1.0 / 3;
     if (whole) {
         fit = std::floor(fit);
     }
-    double dx = (pixels.width() - drawn.width() * fit) / 2 - drawn.x() * fit;
-    double dy = (pixels.height() - drawn.height() * fit) / 2 - drawn.y() * fit;
+    // Across, what is drawn sits in the middle: the house alone, or the house with the mark,
+    // which moves the house left. Up and down the house keeps its place as long as the mark
+    // below its corner fits, so it does not jump when the mark appears.
+    const QRectF across = mark ? withMark : house;
+    double dx = (pixels.width() - across.width() * fit) / 2 - across.x() * fit;
+    const double houseDy = (pixels.height() - house.height() * fit) / 2 - house.y() * fit;
+    const double markFitsDy = pixels.height() - withMark.bottom() * fit;
+    const bool raised = mark && markFitsDy < houseDy;
+    double dy = raised ? markFitsDy : houseDy;
     if (whole) {
         dx = std::round(dx);
-        dy = std::round(dy);
+        dy = raised ? std::floor(dy) : std::round(dy);
     }
     QTransform result;
     result.translate(dx, dy);
@@ -132,7 +143,7 @@ QImage image(const IconLook& look, const QColor& colour, double scale, QSize pix
         return result;
     }
     QPainter painter(&result);
-    painter.setTransform(placement(pixels));
+    painter.setTransform(placement(pixels, look.mark));
     paint(painter, look, colour, scale);
     painter.end();
     result.setDevicePixelRatio(devicePixelRatio);

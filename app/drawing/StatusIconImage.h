@@ -36,9 +36,12 @@ void paint(QPainter& painter, const IconLook& look, const QColor& colour, double
 
 /// Where the canvas goes in a box of `pixels` device pixels. A whole multiple of the canvas
 /// holds it magnified by that multiple. Any other box, such as the square slot most panels
-/// give an icon, holds the house and the mark without the canvas's margins, centred, at a
-/// whole magnification where one fits well, so that edges stay on whole pixels.
-QTransform placement(QSize pixels);
+/// give an icon, holds the house and the mark without the canvas's margins, at a whole
+/// magnification where one fits well, so that edges stay on whole pixels. There the house
+/// alone is centred while `mark` is off; with the mark the two together are centred across,
+/// so the house moves left (2 pixels in a 22-pixel slot, 4 in a 44-pixel one) and keeps its
+/// height unless the mark would not fit below it.
+QTransform placement(QSize pixels, bool mark);
 
 /// The icon drawn into `pixels` device pixels by `placement`, for a screen of
 /// `devicePixelRatio`: the image carries that ratio, so it is `pixels` / ratio points large.

@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
+#include <cmath>
 
 namespace quellin {
 
@@ -18,6 +20,29 @@ QFont captionFont(const QWidget& widget) {
     return font;
 }
 
+// The caption's line as it is set: a Japanese caption takes the height of the fallback
+// font that draws it, which the desktop's Latin font alone would understate.
+struct CaptionLine {
+    int ascent = 0;
+    int height = 0;
+};
+
+CaptionLine captionLine(const QString& caption, const QFont& font) {
+    QTextLayout layout(caption, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) {
+        line.setLineWidth(1e6);
+    }
+    layout.endLayout();
+    if (!line.isValid()) {
+        const QFontMetrics metrics(font);
+        return {metrics.ascent(), metrics.height()};
+    }
+    const int ascent = static_cast<int>(std::ceil(line.ascent()));
+    return {ascent, ascent + static_cast<int>(std::ceil(line.descent()))};
+}
+
 } // namespace
 
 CapsuleView::CapsuleView(const QString& caption, Tone tone, QWidget* parent)
@@ -31,13 +56,17 @@ CapsuleView::CapsuleView(QSize size, Tone tone, qreal opacity, QWidget* parent)
     setFixedSize(size);
 }
 
+int CapsuleView::baseline() const {
+    return captionPaddingY + captionLine(m_caption, captionFont(*this)).ascent;
+}
+
 QSize CapsuleView::sizeHint() const {
     if (m_caption.isEmpty()) {
         return m_barSize;
     }
-    const QFontMetrics metrics(captionFont(*this));
-    return {metrics.horizontalAdvance(m_caption) + 2 * captionPaddingX,
-            metrics.height() + 2 * captionPaddingY};
+    const QFont font = captionFont(*this);
+    return {QFontMetrics(font).horizontalAdvance(m_caption) + 2 * captionPaddingX,
+            captionLine(m_caption, font).height + 2 * captionPaddingY};
 }
 
 void CapsuleView::paintEvent(QPaintEvent*) {
@@ -51,9 +80,11 @@ void CapsuleView::paintEvent(QPaintEvent*) {
     capsule.addRoundedRect(shape, shape.height() / 2, shape.height() / 2);
     painter.fillPath(capsule, fill);
     if (!m_caption.isEmpty()) {
-        painter.setFont(captionFont(*this));
+        const QFont font = captionFont(*this);
+        painter.setFont(font);
         painter.setPen(look.color(m_tone));
-        painter.drawText(rect(), Qt::AlignCenter, m_caption);
+        const int width = QFontMetrics(font).horizontalAdvance(m_caption);
+        painter.drawText(QPointF((shape.width() - width) / 2.0, baseline()), m_caption);
     }
 }
 

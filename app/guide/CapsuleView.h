@@ -21,6 +21,9 @@ class CapsuleView final : public QWidget {
     Tone tone() const { return m_tone; }
     qreal opacity() const { return m_opacity; }
 
+    /// How far below the capsule's top its caption's baseline lies.
+    int baseline() const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 

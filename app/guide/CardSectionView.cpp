@@ -64,6 +64,9 @@ QWidget* cardText(const std::string& card, const GuideLook& look, Lang lang) {
     frame->setObjectName("card.frame");
     auto* text = GuideWidgets::selectable(GuideWidgets::label(
         std::string(), look, TextStyle::monospaced, Tone::primary, "card.text"));
+    if (lang == Lang::ja) {
+        text->setFont(GuideWidgets::withJapaneseColumns(text->font()));
+    }
     text->setTextFormat(Qt::RichText);
     text->setText(hangingLines(card, text->font()));
     text->setAccessibleName(QString::fromStdString(Text::cardTitle(lang)));
@@ -96,6 +99,7 @@ CardSectionView::CardSectionView(GuideModel& model, const UnlockGuide& guide, co
         column->addLayout(GuideWidgets::markedRow(
             GuideWidgets::lineSymbol(GuideSymbols::Symbol::warning, Tone::orange, look,
                                      TextStyle::callout, "card.warning.symbol"),
+            GuideWidgets::latinBaseline(look, TextStyle::callout),
             GuideWidgets::label(*warning, look, TextStyle::callout, Tone::orange, "card.warning"),
             4));
     }

@@ -54,10 +54,13 @@ GuideLook GuideLook::of(const QPalette& palette, const QFont& font) {
     look.controlBackground = palette.color(QPalette::Base);
     const QColor text = palette.color(QPalette::WindowText);
     look.primary = text;
-    look.secondary = withAlpha(text, look.dark ? 0.6 : 0.56);
+    // Every text keeps a contrast of at least 4.5 to 1 against the window, the boxes and the
+    // pale capsule of its own colour: the dimmed text by its opacity, and in light mode green
+    // and orange as deeper shades than the bright ones a dark background allows.
+    look.secondary = withAlpha(text, look.dark ? 0.63 : 0.6);
     look.separator = withAlpha(text, look.dark ? 0.16 : 0.13);
-    look.green = look.dark ? QColor(48, 209, 88) : QColor(40, 167, 69);
-    look.orange = look.dark ? QColor(255, 159, 10) : QColor(232, 128, 0);
+    look.green = look.dark ? QColor(48, 209, 88) : QColor(28, 117, 48);
+    look.orange = look.dark ? QColor(255, 159, 10) : QColor(152, 84, 0);
     look.base = font;
     look.typeScale = std::max<qreal>(1, QFontInfo(font).pixelSize() / bodyPoints);
     return look;

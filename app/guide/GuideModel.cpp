@@ -30,6 +30,7 @@ Alert saveFailure(const std::string& path, int cause, Lang lang) {
     alert.informative = cause != 0 ? std::strerror(cause) : "";
     alert.style = Alert::Style::warning;
     alert.buttons = {"OK"};
+    alert.cancelButton = 0;
     return alert;
 }
 

@@ -37,10 +37,12 @@ InstructionListView::InstructionListView(GuideModel& model,
         number->setFixedWidth(numberWidth);
         number->setAlignment(Qt::AlignRight | Qt::AlignTop);
 
+        auto* text =
+            GuideWidgets::label(instruction.text, look, TextStyle::callout, Tone::primary, rowName);
+        GuideWidgets::alignFirstBaselines(number, text);
         auto* body = new QVBoxLayout;
         body->setSpacing(6);
-        body->addWidget(GuideWidgets::label(instruction.text, look, TextStyle::callout,
-                                            Tone::primary, rowName));
+        body->addWidget(text);
         if (instruction.command) {
             body->addWidget(
                 new CommandLineView(model, *instruction.command, look, rowName + ".command"));

@@ -35,20 +35,10 @@ QHBoxLayout* goalRow(const GuideStep& step, const GuideLook& look, Lang lang, co
         GuideWidgets::label(step.goal, look, TextStyle::headline, Tone::primary, name + ".goal");
     auto* capsule = status(step, lang);
     capsule->setObjectName(name + ".status");
-    QFont caption = look.font(TextStyle::caption);
-    caption.setWeight(QFont::DemiBold);
-    const int shift = QFontMetrics(goal->font()).ascent() - (3 + QFontMetrics(caption).ascent());
-    // Whichever of the two has the lower first baseline sets the line; the other moves down.
-    auto* capsuleColumn = new QVBoxLayout;
-    capsuleColumn->setContentsMargins(0, std::max(0, shift), 0, 0);
-    capsuleColumn->addWidget(capsule);
-    capsuleColumn->addStretch();
-    goal->setContentsMargins(0, std::max(0, -shift), 0, 0);
-    auto* row = new QHBoxLayout;
-    row->setSpacing(0);
-    row->addWidget(goal, 1);
-    row->addSpacing(8);
-    row->addLayout(capsuleColumn);
+    // The capsule stands after the goal, at the row's trailing edge.
+    auto* row = GuideWidgets::markedRow(capsule, capsule->baseline(), goal, 8);
+    auto* capsuleColumn = row->takeAt(0);
+    row->addItem(capsuleColumn);
     return row;
 }
 
@@ -92,6 +82,7 @@ StepCardView::StepCardView(GuideModel& model, int number, const GuideStep& step,
         body->addLayout(GuideWidgets::markedRow(
             GuideWidgets::lineSymbol(GuideSymbols::Symbol::info, Tone::secondary, look,
                                      TextStyle::footnote, noteName + ".symbol"),
+            GuideWidgets::latinBaseline(look, TextStyle::footnote),
             GuideWidgets::label(note, look, TextStyle::footnote, Tone::secondary, noteName), 6));
     }
     if (offersOtherWayIn(step)) {

@@ -10,8 +10,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVBoxLayout>
-#include <algorithm>
 
 namespace quellin {
 
@@ -112,20 +110,13 @@ ToggleView::ToggleView(Kind kind, const QString& label, bool on, bool enabled,
     m_label->setEnabled(enabled);
     m_label->installEventFilter(this);
 
-    // Centre the control on the label's first line, whichever of the two is taller.
-    const int line = QFontMetrics(m_label->font()).height();
-    const int control = m_control->sizeHint().height();
-    auto* controlColumn = new QVBoxLayout;
-    controlColumn->setContentsMargins(0, std::max(0, (line - control) / 2), 0, 0);
-    controlColumn->addWidget(m_control);
-    controlColumn->addStretch();
-    m_label->setContentsMargins(0, std::max(0, (control - line) / 2), 0, 0);
-
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kind == Kind::smallSwitch ? 8 : 6);
-    row->addLayout(controlColumn);
-    row->addWidget(m_label, 1);
+    // The control sits on the label's first line as a glyph of the desktop's font would,
+    // centred between that font's ascent and descent, on the baseline the line really has.
+    const QFontMetricsF metrics(m_label->font());
+    const qreal controlBaseline =
+        (m_control->sizeHint().height() + metrics.ascent() - metrics.descent()) / 2;
+    setLayout(GuideWidgets::markedRow(m_control, controlBaseline, m_label,
+                                      kind == Kind::smallSwitch ? 8 : 6));
 }
 
 bool ToggleView::eventFilter(QObject* watched, QEvent* event) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,9 @@ struct Alert {
     std::string informative;
     Style style = Style::informational;
     std::vector<std::string> buttons;
+    /// The button that changes nothing (Cancel, Close …): Escape and the window's close
+    /// button answer with it. Without one, only a dialog of a single button can be dismissed.
+    std::optional<std::size_t> cancelButton;
 
     bool operator==(const Alert&) const = default;
 };

@@ -23,12 +23,13 @@ double IconBeat::steadySeconds() {
         .count();
 }
 
-void IconBeat::setLook(const IconLook& look) {
-    if (m_look == look) {
+void IconBeat::setLook(const IconLook& look, const QPalette& palette) {
+    const QColor colour = StatusIconImage::colour(look, palette);
+    if (m_look == look && m_colour == colour) {
         return;
     }
     m_look = look;
-    const QPalette palette = QGuiApplication::palette();
+    m_colour = colour;
     m_still = StatusIconImage::icon(look, palette);
     m_frames.clear();
     for (int frame = 0; frame < BackupPulse::frames; ++frame) {

@@ -2,8 +2,11 @@
 
 #include "app/shell/StatusItem.h"
 
+#include <QColor>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QObject>
+#include <QPalette>
 #include <QTimer>
 #include <functional>
 #include <optional>
@@ -35,9 +38,10 @@ class IconBeat : public QObject {
     /// Seconds on the system's steady clock (the same in every process of this boot).
     static double steadySeconds();
 
-    /// Draws the frames for `look` when it differs from the current one, and shows the
-    /// still icon, or while beating the frame due now. The same look again does nothing.
-    void setLook(const IconLook& look);
+    /// Draws the frames for `look`, in its colour from `palette`, when either differs from
+    /// the current one, and shows the still icon, or while beating the frame due now. The
+    /// same look in the same colour again does nothing.
+    void setLook(const IconLook& look, const QPalette& palette = QGuiApplication::palette());
     /// Starts beating at the frame due now; starting while beating changes nothing.
     void start();
     /// Stops beating and shows the still icon at once.
@@ -55,6 +59,7 @@ class IconBeat : public QObject {
     Seconds m_seconds;
     int m_frameStep;
     std::optional<IconLook> m_look;
+    QColor m_colour;
     QIcon m_still;
     std::vector<QIcon> m_frames;
     QTimer m_timer;

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QStyleOptionMenuItem>
 
@@ -55,6 +56,32 @@ void StatusMenu::initStyleOption(QStyleOptionMenuItem* option, const QAction* ac
 StatusMenu::StatusMenu(QWidget* parent) : QMenu(parent) {
     setSeparatorsCollapsible(false);
     setToolTipsVisible(false);
+}
+
+void StatusMenu::setShortcutsShown(bool shown) {
+    if (shown == m_shortcutsShown) {
+        return;
+    }
+    m_shortcutsShown = shown;
+    const auto shownActions = actions();
+    for (qsizetype index = 0; index < shownActions.size(); ++index) {
+        if (static_cast<std::size_t>(index) < m_items.size()) {
+            update(shownActions[index], m_items[static_cast<std::size_t>(index)]);
+        }
+    }
+}
+
+void StatusMenu::keyPressEvent(QKeyEvent* event) {
+    const QKeySequence pressed(event->keyCombination());
+    for (QAction* action : actions()) {
+        if (!action->shortcut().isEmpty() && action->shortcut() == pressed && action->isEnabled() &&
+            action->isVisible()) {
+            hide();
+            action->trigger();
+            return;
+        }
+    }
+    QMenu::keyPressEvent(event);
 }
 
 void StatusMenu::show(const std::vector<MenuItem>& items, Chosen chosen) {
@@ -138,7 +165,7 @@ void StatusMenu::update(QAction* action, const MenuItem& item) {
     action->setEnabled(item.kind != MenuItem::Kind::header && item.enabled);
     action->setCheckable(item.checked.has_value());
     action->setChecked(item.checked.value_or(false));
-    action->setShortcut(item.key
+    action->setShortcut(item.key && m_shortcutsShown
                             ? QKeySequence(Qt::CTRL | Qt::Key(QChar(*item.key).toUpper().unicode()))
                             : QKeySequence());
     action->setIcon(picture(item.image));

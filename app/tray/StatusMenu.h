@@ -18,6 +18,11 @@ class StatusMenu : public QMenu {
     using Chosen = std::function<void(const MenuItem&)>;
 
     explicit StatusMenu(QWidget* parent = nullptr);
+    /// Whether the items show their shortcuts and answer them. Only a menu this program draws
+    /// can keep that promise: a toolkit fires no shortcut of a free-standing popup, so the
+    /// menu answers the keys itself, while a menu a panel draws from the exported copy never
+    /// sees them. Shown by default.
+    void setShortcutsShown(bool shown);
     /// Shows `items`; `chosen` runs when an item's action is picked. Only the items that
     /// differ from the ones shown are touched: the same list again changes nothing, and a new
     /// time in one line changes that line alone. An item that can be picked is never changed
@@ -31,6 +36,8 @@ class StatusMenu : public QMenu {
     void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override;
     /// A new palette or font redraws the pictures and sets every item anew.
     void changeEvent(QEvent* event) override;
+    /// An item's shortcut picks it, as a click does: the menu closes, then the item runs.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     // A new action for the item at `index`, not yet in the menu.
@@ -41,6 +48,7 @@ class StatusMenu : public QMenu {
     const QIcon& picture(MenuItem::Image image);
 
     Chosen m_chosen;
+    bool m_shortcutsShown = true;
     // What each action shows, in the menu's order.
     std::vector<MenuItem> m_items;
     // One icon per picture for the current palette: every item with the same picture shares

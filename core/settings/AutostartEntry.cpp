@@ -86,6 +86,21 @@ std::string stringValue(std::string_view value) {
     return escaped;
 }
 
+// Why no entry that desktops start can name the program at `executablePath`; nothing when
+// one can.
+std::optional<std::string> unsuitableProgram(std::string_view executablePath) {
+    if (!isWellFormedUtf8(executablePath)) {
+        return "the program's path is not valid UTF-8, which an autostart entry cannot hold: " +
+               decodeUtf8(executablePath);
+    }
+    if (executablePath.find('%') != std::string_view::npos) {
+        return "the program's path contains \"%\", which desktops do not start from an autostart "
+               "entry: " +
+               std::string(executablePath);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::string desktopEntry(std::string_view executablePath) {
@@ -109,17 +124,32 @@ std::string desktopEntry(std::string_view executablePath) {
            "X-GNOME-Autostart-enabled=true\n";
 }
 
-Status status(const std::string& entryPath) {
-    const auto entry = readWholeFile(entryPath, entryReadLimit);
-    if (!entry) {
-        return Status::notRegistered;
-    }
-    for (const auto line : lines(*entry)) {
-        if (fullyTrimmed(line) == "Hidden=true") {
-            return Status::notRegistered;
+bool startsAtLogin(std::string_view contents) {
+    bool inEntryGroup = false;
+    for (const auto line : lines(contents)) {
+        const auto trimmed = fullyTrimmed(line);
+        if (trimmed.starts_with('[')) {
+            inEntryGroup = trimmed == "[Desktop Entry]";
+            continue;
+        }
+        const auto equals = trimmed.find('=');
+        if (!inEntryGroup || equals == std::string_view::npos) {
+            continue;
+        }
+        const auto key = whitespaceTrimmed(trimmed.substr(0, equals));
+        const auto value = whitespaceTrimmed(trimmed.substr(equals + 1));
+        const bool yes = value == "true" || value == "1";
+        const bool no = value == "false" || value == "0";
+        if ((key == "Hidden" && yes) || (key == "X-GNOME-Autostart-enabled" && no)) {
+            return false;
         }
     }
-    return Status::enabled;
+    return true;
+}
+
+Status status(const std::string& entryPath) {
+    const auto entry = readWholeFile(entryPath, entryReadLimit);
+    return entry && startsAtLogin(*entry) ? Status::enabled : Status::notRegistered;
 }
 
 std::optional<std::string> readProblem(const std::string& entryPath) {
@@ -133,14 +163,16 @@ std::optional<std::string> readProblem(const std::string& entryPath) {
 std::optional<std::string> set(bool on, const std::string& entryPath,
                                std::string_view executablePath) {
     if (!on) {
-        if (::unlink(entryPath.c_str()) != 0 && errno != ENOENT) {
+        // An entry switched off by its owner stays: with the same name as an entry of the
+        // system's autostart folder, removing it would switch that one on.
+        if (status(entryPath) == Status::enabled && ::unlink(entryPath.c_str()) != 0 &&
+            errno != ENOENT) {
             return std::string(std::strerror(errno));
         }
         return std::nullopt;
     }
-    if (!isWellFormedUtf8(executablePath)) {
-        return "the program's path is not valid UTF-8, which an autostart entry cannot hold: " +
-               decodeUtf8(executablePath);
+    if (const auto unsuitable = unsuitableProgram(executablePath)) {
+        return unsuitable;
     }
     if (!makeFolders(parentFolder(entryPath))) {
         return "could not create " + parentFolder(entryPath);

@@ -53,6 +53,8 @@ class MenuActionsTest : public QObject {
         QCOMPARE(fake.dialogs.asked.size(), std::size_t(2));
         QCOMPARE(buttonsOf(fake.dialogs.asked[0]), buttons);
         QCOMPARE(buttonsOf(fake.dialogs.asked[1]), buttons);
+        // Escape and the close button answer as Cancel, or Close where there is nothing to run.
+        QCOMPARE(cancelOf(fake.dialogs.asked[0]), buttons.contains("Cancel") ? "Cancel" : "Close");
         QVERIFY(fake.scripts.launched.empty()); // both dismissed
     }
 
@@ -164,6 +166,7 @@ class MenuActionsTest : public QObject {
         const auto& alert = fake.dialogs.asked[0];
         QCOMPARE(QString::fromStdString(alert.message), title);
         QCOMPARE(buttonsOf(alert), buttons);
+        QCOMPARE(cancelOf(alert), QString("Close"));
         QCOMPARE(alert.informative.find("\n\nWhat to do\n") != std::string::npos, withFix);
     }
 
@@ -268,6 +271,7 @@ class MenuActionsTest : public QObject {
         running.app.choose(*fake.statusItem.item(title));
         QVERIFY(!fake.preferences.restartTailscale());
         QCOMPARE(buttonsOf(fake.dialogs.asked[0]), (QStringList{"Turn On", "Cancel"}));
+        QCOMPARE(cancelOf(fake.dialogs.asked[0]), QString("Cancel"));
         fake.dialogs.press(0);
         running.app.choose(*fake.statusItem.item(title));
         QVERIFY(fake.preferences.restartTailscale());

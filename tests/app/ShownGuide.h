@@ -29,7 +29,8 @@ struct ShownGuide {
     }
     QString text(const QString& name) const {
         const auto* label = find<QLabel>(name);
-        return label ? label->text() : QString("<no %1>").arg(name);
+        // As it reads: the invisible joiners that keep a Japanese tail together are left out.
+        return label ? QString(label->text()).remove(QChar(0x2060)) : QString("<no %1>").arg(name);
     }
     QAbstractButton* button(const QString& name) const { return find<QAbstractButton>(name); }
 

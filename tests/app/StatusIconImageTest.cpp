@@ -56,6 +56,31 @@ int opaquePixels(const QImage& image) {
     return count;
 }
 
+// The smallest rectangle holding every pixel with some colour.
+QRect inked(const QImage& image) {
+    QRect found;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 0) {
+                found |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return found;
+}
+
+// The first fully covered pixel from the top: the ridge of the roof.
+QPoint ridge(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) == 255) {
+                return {x, y};
+            }
+        }
+    }
+    return {-1, -1};
+}
+
 // Equal but for the rounding of edges where two smoothed fills meet.
 bool near(const QColor& a, const QColor& b) {
     return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 &&
@@ -180,7 +205,8 @@ class StatusIconImageTest : public QObject {
                 }
             }
         }
-        QVERIFY(solid > 100);
+        // The house with the mark keeps a wall between its door and the mark's circle.
+        QVERIFY(solid > 90);
     }
 
     void levelsAreTellApart() {
@@ -240,7 +266,7 @@ class StatusIconImageTest : public QObject {
 
         // The walls stand on whole pixels: along a row through the walls and the door,
         // every pixel is either empty or full.
-        const QTransform placement = StatusIconImage::placement(pixels);
+        const QTransform placement = StatusIconImage::placement(pixels, false);
         const QRectF house = StatusIconImage::onCanvas(StatusIconImage::layout().house);
         const int row = int(placement.map(QPointF(house.center().x(), house.bottom() - 2)).y());
         int partial = 0;
@@ -281,11 +307,70 @@ class StatusIconImageTest : public QObject {
             roomy.fill(Qt::transparent);
             QPainter painter(&roomy);
             painter.translate(4, 4);
-            painter.setTransform(StatusIconImage::placement(slot), true);
+            painter.setTransform(StatusIconImage::placement(slot, look.mark), true);
             StatusIconImage::paint(painter, look, Qt::black, 1.0);
             painter.end();
             QCOMPARE(coverage(image), coverage(roomy));
             QVERIFY2(coverage(image) > side * side * 255 / 5, qPrintable(QString::number(side)));
+        }
+    }
+
+    void thePlainHouseIsCentredInASquareSlot_data() {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<int>("moveLeft");
+        QTest::newRow("22 pixels, 1x") << 22 << 2;
+        QTest::newRow("44 pixels, 2x") << 44 << 4;
+    }
+    void thePlainHouseIsCentredInASquareSlot() {
+        QFETCH(int, side);
+        QFETCH(int, moveLeft);
+        const QSize slot(side, side);
+        const QImage plain = StatusIconImage::image({std::nullopt, false}, Qt::black, 1.0, slot, 1);
+        const QRect house = inked(plain);
+        QCOMPARE(house.left(), side - 1 - house.right());
+        QVERIFY2(std::abs(house.top() - (side - 1 - house.bottom())) <= 1,
+                 qPrintable(QStringLiteral("%1 above, %2 below")
+                                .arg(house.top())
+                                .arg(side - 1 - house.bottom())));
+        // When the mark appears the house moves left just enough for the mark to fit, and
+        // stays at its height: its roof's ridge moves, the ridge's row does not.
+        const QImage marked = StatusIconImage::image({std::nullopt, true}, Qt::black, 1.0, slot, 1);
+        QCOMPARE(ridge(marked).y(), ridge(plain).y());
+        QCOMPARE(ridge(marked).x(), ridge(plain).x() - moveLeft);
+        QCOMPARE(inked(marked), inked(marked).intersected(QRect(QPoint(0, 0), slot)));
+    }
+
+    void theMarkLeavesTheLowerRightWallStanding() {
+        // Along the row just above the floor, left to right: wall, door, wall, then the gap
+        // around the mark; the wall right of the door is at least a whole pixel wide.
+        for (const int side : {22, 44}) {
+            const QSize slot(side, side);
+            const QImage image =
+                StatusIconImage::image({Level::warn, true}, Qt::black, 1.0, slot, 1);
+            const QTransform placement = StatusIconImage::placement(slot, true);
+            const QRectF house = StatusIconImage::onCanvas(StatusIconImage::layout().house);
+            const double canvasRow = house.bottom() - 1.5;
+            const int row = int(placement.map(QPointF(house.center().x(), canvasRow)).y());
+            // Where the circle cut out behind the mark begins on that row.
+            const QRectF cut = StatusIconImage::onCanvas(StatusIconImage::layout().cut);
+            const double radius = cut.width() / 2;
+            const double reach =
+                std::sqrt(radius * radius - std::pow(canvasRow - cut.center().y(), 2));
+            const int cutStarts =
+                int(placement.map(QPointF(cut.center().x() - reach, canvasRow)).x());
+            QList<int> walls; // the solid runs that end before the cut
+            int run = 0;
+            for (int x = 0; x <= cutStarts; ++x) {
+                const bool solid = x < cutStarts && qAlpha(image.pixel(x, row)) == 255;
+                if (solid) {
+                    ++run;
+                } else if (run > 0) {
+                    walls << run;
+                    run = 0;
+                }
+            }
+            QVERIFY2(walls.size() == 2, qPrintable(QString::number(side)));
+            QVERIFY2(walls[1] >= side / 22, qPrintable(QString::number(side)));
         }
     }
 

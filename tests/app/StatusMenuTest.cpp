@@ -244,6 +244,75 @@ class StatusMenuTest : public QObject {
         }
     }
 
+    void aShortcutPicksItsItemInTheMenuDrawnHere_data() {
+        QTest::addColumn<QString>("sample");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("picked"); // a MenuItem::Action, or -1 for none
+        const int ctrl = Qt::ControlModifier;
+        const auto action = [](MenuItem::Action a) { return static_cast<int>(a); };
+        QTest::newRow("Ctrl+G") << "partway" << int(Qt::Key_G) << ctrl
+                                << action(MenuItem::Action::openGuide);
+        QTest::newRow("Ctrl+R") << "partway" << int(Qt::Key_R) << ctrl
+                                << action(MenuItem::Action::refresh);
+        QTest::newRow("Ctrl+C") << "partway" << int(Qt::Key_C) << ctrl
+                                << action(MenuItem::Action::copyResults);
+        QTest::newRow("Ctrl+Q") << "partway" << int(Qt::Key_Q) << ctrl
+                                << action(MenuItem::Action::quit);
+        QTest::newRow("Ctrl+C with nothing to copy") << "" << int(Qt::Key_C) << ctrl << -1;
+        QTest::newRow("Ctrl+Shift+R")
+            << "partway" << int(Qt::Key_R) << int(Qt::ControlModifier | Qt::ShiftModifier) << -1;
+        QTest::newRow("Ctrl+X") << "partway" << int(Qt::Key_X) << ctrl << -1;
+    }
+    void aShortcutPicksItsItemInTheMenuDrawnHere() {
+        QFETCH(QString, sample);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, picked);
+        StatusMenu menu;
+        std::vector<MenuItem> chosen;
+        menu.show(menuOf(sample.toStdString()),
+                  [&](const MenuItem& item) { chosen.push_back(item); });
+        menu.popup(QPoint(40, 40));
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        QTest::keyClick(&menu, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        if (picked < 0) {
+            QVERIFY(chosen.empty());
+            QVERIFY2(menu.isVisible(), "a key that picks nothing leaves the menu open");
+            return;
+        }
+        QCOMPARE(chosen.size(), std::size_t(1));
+        QCOMPARE(static_cast<int>(chosen.front().action), picked);
+        QVERIFY2(!menu.isVisible(), "the menu closes as for a click");
+    }
+
+    void aMenuThatAPanelDrawsPromisesNoShortcut() {
+        StatusMenu menu;
+        menu.setShortcutsShown(false);
+        std::vector<MenuItem> chosen;
+        menu.show(menuOf("partway"), [&](const MenuItem& item) { chosen.push_back(item); });
+        QStringList shortcuts;
+        const auto collect = [&] {
+            shortcuts.clear();
+            for (const QAction* action : menu.actions()) {
+                if (!action->shortcut().isEmpty()) {
+                    shortcuts << action->shortcut().toString();
+                }
+            }
+        };
+        collect();
+        QCOMPARE(shortcuts, QStringList());
+        menu.popup(QPoint(40, 40));
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        QTest::keyClick(&menu, Qt::Key_R, Qt::ControlModifier);
+        QVERIFY(chosen.empty());
+        menu.hide();
+
+        menu.setShortcutsShown(true);
+        collect();
+        QCOMPARE(shortcuts, (QStringList{"Ctrl+G", "Ctrl+R", "Ctrl+C", "Ctrl+Q"}));
+    }
+
     void picturesAreSharedAndKept() {
         StatusMenu menu;
         menu.show(menuOf("start"), {});

@@ -385,6 +385,17 @@ TEST(DoravikCheckCli, LoginItemSwitchesTheAutostartEntry) {
         EXPECT_EQ(fs::exists(entry), step.exists);
     }
 
+    // An entry the owner switched off in GNOME's settings reads as off, and off leaves it.
+    const std::string disabled = "[Desktop Entry]\nType=Application\nExec=doravik-check\n"
+                                 "X-GNOME-Autostart-enabled=false\n";
+    writeFile(entry, disabled);
+    for (const auto* word : {"status", "off"}) {
+        const auto outcome = workspace.run({"--login-item", word});
+        EXPECT_EQ(outcome.out, "login item: not registered\n") << word;
+        EXPECT_EQ(outcome.status, 0) << word;
+        EXPECT_EQ(quellin::testing::readFile(entry), disabled) << word;
+    }
+
     fs::remove_all(workspace.config() / "autostart");
     writeFile(workspace.config() / "autostart", "a file where the folder should be");
     const auto failed = workspace.run({"--login-item", "on"});

@@ -53,6 +53,63 @@ TEST(AutostartEntry, WhatIsNotAFileIsReportedNotWaitedOn) {
     EXPECT_EQ(AutostartEntry::readProblem(path), std::nullopt);
 }
 
+TEST(AutostartEntry, AnEntryIsOffWhereverADesktopWritesThat) {
+    const std::vector<std::pair<const char*, bool>> cases{
+        {"[Desktop Entry]\nType=Application\nExec=x\n", true},
+        {"[Desktop Entry]\nHidden=true\n", false},
+        {"[Desktop Entry]\nHidden=1\n", false},
+        {"[Desktop Entry]\nHidden=false\n", true},
+        // What GNOME's settings write when the owner switches a login program off.
+        {"[Desktop Entry]\nExec=x\nX-GNOME-Autostart-enabled=false\n", false},
+        {"[Desktop Entry]\nX-GNOME-Autostart-enabled = 0\n", false},
+        {"[Desktop Entry]\n  Hidden = true  \n", false},
+        {"[Desktop Entry]\nX-GNOME-Autostart-enabled=true\n", true},
+        // Only the entry's own group counts.
+        {"[Desktop Entry]\nExec=x\n[Desktop Action quit]\nHidden=true\n", true},
+        {"# Hidden=true\n[Desktop Entry]\nExec=x\n", true},
+        {"[Desktop Entry]\nX-GNOME-Autostart-enabled-later=false\nNoHidden=true\n", true},
+    };
+    const TemporaryFolder folder("autostart-test");
+    const auto path = folder / "entry.desktop";
+    for (const auto& [contents, on] : cases) {
+        SCOPED_TRACE(contents);
+        EXPECT_EQ(AutostartEntry::startsAtLogin(contents), on);
+        writeFile(path, contents);
+        EXPECT_EQ(AutostartEntry::status(path.string()),
+                  on ? AutostartEntry::Status::enabled : AutostartEntry::Status::notRegistered);
+    }
+}
+
+TEST(AutostartEntry, SwitchingOffLeavesAnEntryTheOwnerSwitchedOff) {
+    const TemporaryFolder folder("autostart-test");
+    const auto path = folder / "entry.desktop";
+    const std::string disabled = "[Desktop Entry]\nType=Application\nExec=\"/usr/bin/"
+                                 "doravik-check\"\nX-GNOME-Autostart-enabled=false\n";
+    writeFile(path, disabled);
+    EXPECT_EQ(AutostartEntry::set(false, path.string(), "/usr/bin/doravik-check"), std::nullopt);
+    EXPECT_EQ(quellin::testing::readFile(path), disabled);
+
+    // Switching on makes it ours again, and then off removes it.
+    EXPECT_EQ(AutostartEntry::set(true, path.string(), "/usr/bin/doravik-check"), std::nullopt);
+    EXPECT_EQ(AutostartEntry::status(path.string()), AutostartEntry::Status::enabled);
+    EXPECT_EQ(AutostartEntry::set(false, path.string(), "/usr/bin/doravik-check"), std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(AutostartEntry, AProgramPathWithAPercentSignIsRefused) {
+    // GLib looks for "/opt/100%%/doravik-check", the path before its escape is undone, and
+    // skips the entry; so does every desktop built on it.
+    const TemporaryFolder folder("autostart-test");
+    const auto path = (folder / "entry.desktop").string();
+    const auto failure = AutostartEntry::set(true, path, "/opt/100%/doravik-check");
+    ASSERT_NE(failure, std::nullopt);
+    EXPECT_EQ(*failure, "the program's path contains \"%\", which desktops do not start from an "
+                        "autostart entry: /opt/100%/doravik-check");
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(AutostartEntry::set(false, path, "/opt/100%/doravik-check"), std::nullopt)
+        << "switching off has nothing to write";
+}
+
 TEST(AutostartEntry, AProgramPathThatIsNotUtf8IsRefused) {
     const TemporaryFolder folder("autostart-test");
     const auto path = (folder / "entry.desktop").string();

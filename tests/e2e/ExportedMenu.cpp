@@ -48,6 +48,7 @@ ExportedMenu::Item readItem(const QDBusArgument& argument) {
     item.label = withoutMnemonics(properties.value(QStringLiteral("label")).toString());
     item.enabled = properties.value(QStringLiteral("enabled"), true).toBool();
     item.visible = properties.value(QStringLiteral("visible"), true).toBool();
+    item.hasShortcut = properties.contains(QStringLiteral("shortcut"));
     if (properties.value(QStringLiteral("toggle-type")).toString() == QStringLiteral("checkmark")) {
         item.toggled = properties.value(QStringLiteral("toggle-state")).toInt() == 1;
     }

@@ -25,6 +25,8 @@ class ExportedMenu : public QObject {
         bool visible = true;
         /// For switches ("toggle-type" checkmark): whether it shows its mark.
         std::optional<bool> toggled;
+        /// Whether a panel would show a keyboard shortcut beside it.
+        bool hasShortcut = false;
         QList<Item> children;
     };
 

@@ -63,6 +63,16 @@ QStringList MacDesktop::printedMenu() const {
     return lines;
 }
 
+std::optional<QByteArray> MacDesktop::toolBody(const QString& path) const {
+    QFile file(QString::fromStdString((m_mac.root() / path.mid(1).toStdString()).string()));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    const QByteArray script = file.readAll();
+    const auto firstLineEnd = script.indexOf('\n');
+    return firstLineEnd < 0 ? QByteArray() : script.mid(firstLineEnd + 1);
+}
+
 bool MacDesktop::replaceTool(const QString& path, const QByteArray& body) const {
     const auto target = m_mac.root() / path.mid(1).toStdString();
     const auto temporary = target.parent_path() / (target.filename().string() + ".new");

@@ -44,6 +44,8 @@ class MacDesktop {
     /// Replaces the Mac's tool at `path` (e.g. "/usr/bin/pmset") with a shell script of
     /// `body`, in one step, so that a check running meanwhile sees one or the other.
     bool replaceTool(const QString& path, const QByteArray& body) const;
+    /// The body of the Mac's shell-script tool at `path`: what follows its first line.
+    std::optional<QByteArray> toolBody(const QString& path) const;
 
   private:
     // Declared first, so the Mac is removed after the desktop stopped its programs.

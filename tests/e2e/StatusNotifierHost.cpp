@@ -78,6 +78,41 @@ std::optional<ShownStatusItem> read(const QDBusConnection& bus, const QString& r
     return item;
 }
 
+std::optional<QImage> icon(const QDBusConnection& bus, const ShownStatusItem& item) {
+    const auto pixmaps =
+        property(bus, item.service, item.path, itemInterface, QStringLiteral("IconPixmap"));
+    if (!pixmaps) {
+        return std::nullopt;
+    }
+    // a(iiay): each picture's width, height and ARGB32 pixels in network byte order.
+    const auto argument = pixmaps->value<QDBusArgument>();
+    std::optional<QImage> largest;
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        int width = 0;
+        int height = 0;
+        QByteArray bytes;
+        argument.beginStructure();
+        argument >> width >> height >> bytes;
+        argument.endStructure();
+        if (width <= 0 || height <= 0 || bytes.size() != qsizetype{width} * height * 4 ||
+            (largest && largest->width() >= width)) {
+            continue;
+        }
+        QImage picture(width, height, QImage::Format_ARGB32);
+        const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const uchar* p = data + (qsizetype{y} * width + x) * 4;
+                picture.setPixel(x, y, qRgba(p[1], p[2], p[3], p[0]));
+            }
+        }
+        largest = picture;
+    }
+    argument.endArray();
+    return largest;
+}
+
 bool activate(const QDBusConnection& bus, const ShownStatusItem& item, int x, int y) {
     auto call = QDBusMessage::createMethodCall(item.service, item.path, itemInterface,
                                                QStringLiteral("Activate"));

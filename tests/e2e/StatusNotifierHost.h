@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -28,6 +29,10 @@ std::optional<QStringList> registeredItems(const QDBusConnection& bus);
 /// Reads the item that `registered` (an entry of registeredItems) names; nothing when the
 /// item did not answer.
 std::optional<ShownStatusItem> read(const QDBusConnection& bus, const QString& registered);
+
+/// The largest picture of the item's icon, as a panel fetches it; nothing when the item
+/// offers none.
+std::optional<QImage> icon(const QDBusConnection& bus, const ShownStatusItem& item);
 
 /// What a panel sends when the owner clicks the item's icon at (`x`, `y`) on the screen;
 /// true when the item took it.

@@ -73,6 +73,13 @@ class FakeDialogs final : public Dialogs {
     std::vector<std::string> proposedFiles;
 };
 
+/// The title of the button Escape and the window's close button press; empty without one.
+inline QString cancelOf(const Alert& alert) {
+    return alert.cancelButton && *alert.cancelButton < alert.buttons.size()
+               ? QString::fromStdString(alert.buttons[*alert.cancelButton])
+               : QString();
+}
+
 /// The titles of `alert`'s buttons, in order.
 inline QStringList buttonsOf(const Alert& alert) {
     QStringList buttons;
