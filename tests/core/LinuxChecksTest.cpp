@@ -44,8 +44,12 @@ LinuxFacts& linuxOf(Facts& facts) {
 void encryptedWithDropbear(Facts& facts, BootSSHKeys keys) {
     linuxOf(facts).rootEncryption =
         RootEncryption{true, RootUnlock::passphrase, "sda3_crypt", "/dev/sda3", false};
-    linuxOf(facts).bootSSH = BootSSH{BootSSHTool::dropbear, 2222, keys,
-                                     "/etc/dropbear/initramfs/authorized_keys", "cryptroot-unlock"};
+    linuxOf(facts).bootSSH = BootSSH{BootSSHTool::dropbear,
+                                     2222,
+                                     keys,
+                                     "/etc/dropbear/initramfs/authorized_keys",
+                                     "cryptroot-unlock",
+                                     "/etc/dropbear/initramfs/dropbear.conf"};
 }
 
 const CheckResult* find(const std::vector<CheckResult>& results, CheckID id) {
