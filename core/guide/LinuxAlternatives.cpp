@@ -66,7 +66,7 @@ GuideNote afterUnlockNote(const LinuxFacts& linuxFacts, Lang lang) {
         note.text = pick(lang,
                          "鍵が開くと、いつもの起動の続きが進み、起動時に動くもの（" +
                              std::string(ssh == true ? "SSH サーバー" : "xrdp") +
-                             " など）がそろいます。いつもどおりつなぎます。",
+                             "など）がそろいます。いつもどおりつなぎます。",
                          "Once unlocked, startup continues as at every boot and what starts at "
                          "boot (" +
                              std::string(ssh == true ? "the SSH server" : "xrdp") +
