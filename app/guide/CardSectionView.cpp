@@ -129,14 +129,8 @@ CardSectionView::CardSectionView(GuideModel& model, const UnlockGuide& guide, co
     buttons->addWidget(save);
     buttons->addStretch();
     column->addLayout(buttons);
-    column->addWidget(GuideWidgets::label(
-        pick(lang,
-             "カードには、この Mac "
-             "のユーザ名と家の中でのアドレスが入っています。コピー・共有・保存をしない限り、この "
-             "Mac の外には出ません。",
-             "The card contains this Mac's user name and its address inside your home. It never "
-             "leaves this Mac unless you copy, share or save it."),
-        look, TextStyle::footnote, Tone::secondary, "card.privacy"));
+    column->addWidget(GuideWidgets::label(Guide::cardPrivacyNote(guide, lang), look,
+                                          TextStyle::footnote, Tone::secondary, "card.privacy"));
     setContent(column);
 }
 

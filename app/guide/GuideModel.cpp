@@ -1,6 +1,7 @@
 #include "app/guide/GuideModel.h"
 
 #include "core/base/Files.h"
+#include "core/guide/Guide.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -94,7 +95,7 @@ void GuideModel::share(const std::string& text) {
 
 void GuideModel::save(const std::string& text) {
     const auto path = m_dialogs.chooseTextFileToSave(
-        pick(m_lang, "Mac の鍵を開ける手順.txt", "Unlocking my Mac.txt"));
+        Guide::cardFileName(m_guide.value_or(UnlockGuide{}), m_lang));
     if (!path) {
         return;
     }

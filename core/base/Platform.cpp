@@ -1,5 +1,7 @@
 #include "core/base/Platform.h"
 
+#include "core/base/EnumText.h"
+
 namespace quellin {
 
 std::string_view rawValue(Platform platform) {
@@ -10,6 +12,10 @@ std::string_view rawValue(Platform platform) {
         return "linux";
     }
     return "mac";
+}
+
+std::optional<Platform> parsePlatform(std::string_view raw) {
+    return enumFromText(raw, std::array{Platform::mac, Platform::linuxComputer});
 }
 
 } // namespace quellin

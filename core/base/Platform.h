@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 namespace quellin {
@@ -9,5 +10,6 @@ enum class Platform { mac, linuxComputer };
 
 /// "mac" or "linux".
 std::string_view rawValue(Platform platform);
+std::optional<Platform> parsePlatform(std::string_view raw);
 
 } // namespace quellin

@@ -27,7 +27,7 @@ std::vector<CheckResult> evaluateLinux(const Facts& facts, const LinuxFacts& lin
     append(LinuxReachabilityChecks::network(facts, linuxFacts, lang));
     append(LinuxReachabilityChecks::tailscale(facts, lang));
     append(LinuxReachabilityChecks::door(facts, linuxFacts, lang));
-    for (auto& restart : LinuxRestartChecks::all(facts, linuxFacts, lang)) {
+    for (auto& restart : LinuxRestartChecks::all(facts, linuxFacts, lang, now)) {
         results.push_back(std::move(restart));
     }
     append(LinuxAwayChecks::tailscaleKey(facts, lang, now));

@@ -2,7 +2,7 @@
 
 #include "core/base/TextLines.h"
 #include "core/checks/Checks.h"
-#include "core/checks/LinuxUnlockSteps.h"
+#include "core/guide/LinuxGuide.h"
 #include "core/model/Text.h"
 
 #include <algorithm>
@@ -12,17 +12,6 @@ namespace quellin::LinuxRestartChecks {
 namespace {
 
 using Checks::result;
-
-// Z: what an encrypted root does to a restart.
-std::string stopsAtPrompt(Lang lang) {
-    return pick(lang,
-                "/ を収めたディスクが暗号化されているので、停電やアップデートで再起動すると、誰か"
-                "がパスフレーズを入れるまで起動が止まります。その画面では、SSH サーバーも "
-                "Tailscale もリモートデスクトップも動いていません。",
-                "The disk holding / is encrypted, so after a restart caused by a power cut or an "
-                "update, startup stops at the passphrase prompt until someone types it. At that "
-                "prompt the SSH server, Tailscale and remote desktops are not running.");
-}
 
 // X: the ways around it.
 std::string wayAround(const RootEncryption& encryption, Lang lang) {
@@ -61,53 +50,11 @@ std::string clevisNote(const RootEncryption& encryption, Lang lang) {
                     device);
 }
 
-// How a restart gets past the disk when nobody has to type anything.
-std::string comesBackBecause(const RootEncryption& encryption, Lang lang) {
-    if (!encryption.encrypted || !encryption.unlock) {
-        return pick(lang,
-                    "/ を収めたディスクは暗号化されていないので、再起動してもパスフレーズの画面で"
-                    "止まりません。",
-                    "The disk holding / is not encrypted, so a restart does not stop at a "
-                    "passphrase prompt.");
-    }
-    std::string how;
-    switch (*encryption.unlock) {
-    case RootUnlock::tpm2:
-        how = pick(lang, "TPM", "the TPM");
-        break;
-    case RootUnlock::clevis:
-        how = pick(lang, "clevis", "clevis");
-        break;
-    case RootUnlock::keyFile:
-        how = pick(lang, "鍵ファイル", "a key file");
-        break;
-    case RootUnlock::passphrase:
-    case RootUnlock::fido2:
-        break;
-    }
-    return pick(lang,
-                "/ を収めたディスクは暗号化されていますが、" + how +
-                    " で自動的に鍵が開くので、再起動してもパスフレーズの画面で止まりません。",
-                "The disk holding / is encrypted and unlocks by itself with " + how +
-                    ", so a restart does not stop at a passphrase prompt.");
-}
-
-std::optional<bool> anyStartsAtBoot(const LinuxFacts& linuxFacts,
-                                    std::initializer_list<std::string_view> units) {
-    std::optional<bool> starts;
-    for (const auto unit : units) {
-        if (const auto state = linuxFacts.startsAtBoot(unit)) {
-            starts = starts.value_or(false) || *state;
-        }
-    }
-    return starts;
-}
-
 CheckResult comesBack(const Facts& facts, const LinuxFacts& linuxFacts, Lang lang) {
-    const auto because = comesBackBecause(*linuxFacts.rootEncryption, lang);
-    const auto ssh = anyStartsAtBoot(linuxFacts, {"ssh.service", "ssh.socket", "sshd.service"});
-    const auto xrdp = anyStartsAtBoot(linuxFacts, {"xrdp.service"});
-    const auto tailscaled = anyStartsAtBoot(linuxFacts, {"tailscaled.service"});
+    const auto because = LinuxGuide::comesBackBecause(*linuxFacts.rootEncryption, lang);
+    const auto ssh = linuxFacts.sshStartsAtBoot();
+    const auto xrdp = linuxFacts.remoteDesktopStartsAtBoot();
+    const auto tailscaled = linuxFacts.tailscaleStartsAtBoot();
     if (!ssh && !xrdp && !tailscaled) {
         return result(CheckID::rebootLogin, Level::info,
                       pick(lang, "起動時に動くものを確かめられなかった",
@@ -161,21 +108,19 @@ CheckResult comesBack(const Facts& facts, const LinuxFacts& linuxFacts, Lang lan
                                  " Starting at boot: " + joined(starting, ", ") + "."));
 }
 
-CheckResult locksOut(const Facts& facts, const LinuxFacts& linuxFacts, Lang lang) {
+CheckResult locksOut(const Facts& facts, const LinuxFacts& linuxFacts, Lang lang, Time now) {
     const auto& encryption = *linuxFacts.rootEncryption;
-    const std::string z = stopsAtPrompt(lang) + clevisNote(encryption, lang);
+    const std::string z = LinuxGuide::stopsAtPromptParagraph(lang) + clevisNote(encryption, lang);
     const std::string x = wayAround(encryption, lang);
-    if (!linuxFacts.bootSSH) {
-        // The first step's fix says how to put an SSH server in the boot image.
-        const auto server = LinuxUnlockSteps::steps(facts, linuxFacts, lang).front();
+    if (LinuxGuide::situation(linuxFacts) == GuideSituation::cannotUnlock) {
         return result(CheckID::rebootLogin, Level::warn,
-                      pick(lang, "再起動すると締め出される", "A restart locks you out"), z,
-                      pick(lang, "外から鍵を開けるには、起動イメージに SSH サーバーを入れます。",
-                           "To unlock it from outside, put an SSH server in the boot image. ") +
-                          server.fix.value_or("") +
-                          pick(lang, "\nそうしない場合: ", "\nIf you would rather not: ") + x);
+                      pick(lang, "再起動すると締め出される", "A restart locks you out"), z, x);
     }
-    auto steps = LinuxUnlockSteps::steps(facts, linuxFacts, lang);
+    // The guide's steps, so that the check and the guide never disagree.
+    std::vector<CheckStep> steps;
+    for (const auto& step : LinuxGuide::steps(facts, linuxFacts, std::nullopt, lang, now)) {
+        steps.push_back(step.checkStep());
+    }
     const auto done =
         std::count_if(steps.begin(), steps.end(), [](const CheckStep& step) { return step.done; });
     const auto total = static_cast<std::int64_t>(steps.size());
@@ -214,10 +159,17 @@ CheckResult locksOut(const Facts& facts, const LinuxFacts& linuxFacts, Lang lang
                  "Take the card again. Reserving this computer's address in your router "
                  "keeps it from changing."));
     } else if (!facts.rehearsedAt) {
+        // Every step is done, so the boot image's SSH server and its port are known.
         const auto& ssh = *linuxFacts.bootSSH;
-        const std::string command = "ssh -p " + std::to_string(ssh.port.value_or(22)) + " root@" +
-                                    facts.localAddress.value_or("ADDRESS") + ", " +
-                                    pick(lang, "続けて ", "then ") + ssh.unlockCommand;
+        std::optional<LocalIdentity> identity;
+        if (facts.localAddress) {
+            identity = LocalIdentity{"", std::nullopt, facts.localAddress, std::nullopt};
+        }
+        const std::string command =
+            LinuxGuide::bootSSHCommand(
+                ssh.port.value_or(22),
+                LinuxGuide::promptAddress(linuxFacts, identity).value_or("ADDRESS")) +
+            ", " + pick(lang, "続けて ", "then ") + ssh.unlockCommand;
         r = result(CheckID::rebootLogin, Level::info,
                    pick(lang, "準備はそろった。家で一度試す",
                         "Everything is in place. Try it once at home"),
@@ -244,9 +196,9 @@ CheckResult locksOut(const Facts& facts, const LinuxFacts& linuxFacts, Lang lang
 
 } // namespace
 
-CheckResult rebootLogin(const Facts& facts, const LinuxFacts& linuxFacts, Lang lang) {
-    const auto& encryption = linuxFacts.rootEncryption;
-    if (!encryption) {
+CheckResult rebootLogin(const Facts& facts, const LinuxFacts& linuxFacts, Lang lang, Time now) {
+    const auto stops = linuxFacts.stopsAtPrompt();
+    if (!stops) {
         return result(CheckID::rebootLogin, Level::info,
                       pick(lang, "再起動後の動きを確かめられなかった",
                            "Could not check what happens after a restart"),
@@ -256,8 +208,8 @@ CheckResult rebootLogin(const Facts& facts, const LinuxFacts& linuxFacts, Lang l
                            "Whether the disk holding / is encrypted could not be read (lsblk gave "
                            "no answer)."));
     }
-    if (encryption->encrypted && encryption->unlock && needsAPerson(*encryption->unlock)) {
-        return locksOut(facts, linuxFacts, lang);
+    if (*stops) {
+        return locksOut(facts, linuxFacts, lang, now);
     }
     return comesBack(facts, linuxFacts, lang);
 }
@@ -335,9 +287,7 @@ CheckResult osUpdate(const LinuxFacts& linuxFacts, Lang lang) {
 
 std::optional<CheckResult> updateWaiting(const LinuxFacts& linuxFacts, Lang lang) {
     const auto& encryption = linuxFacts.rootEncryption;
-    const bool comesBackByItself = encryption && !(encryption->encrypted && encryption->unlock &&
-                                                   needsAPerson(*encryption->unlock));
-    if (linuxFacts.restartRequired != true || comesBackByItself) {
+    if (linuxFacts.restartRequired != true || linuxFacts.stopsAtPrompt() == false) {
         return std::nullopt;
     }
     const std::string packages = Checks::firstAndMore(linuxFacts.restartPackages, lang);
@@ -363,8 +313,9 @@ std::optional<CheckResult> updateWaiting(const LinuxFacts& linuxFacts, Lang lang
                      "are at home."));
 }
 
-std::vector<CheckResult> all(const Facts& facts, const LinuxFacts& linuxFacts, Lang lang) {
-    std::vector<CheckResult> results{rebootLogin(facts, linuxFacts, lang)};
+std::vector<CheckResult> all(const Facts& facts, const LinuxFacts& linuxFacts, Lang lang,
+                             Time now) {
+    std::vector<CheckResult> results{rebootLogin(facts, linuxFacts, lang, now)};
     if (auto power = powerRestart(facts, lang)) {
         results.push_back(std::move(*power));
     }

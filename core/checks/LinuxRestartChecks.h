@@ -14,9 +14,10 @@
 /// backup to wait for, so `keyDeposit` and `backupRunning` are never listed.
 namespace quellin::LinuxRestartChecks {
 
-/// Always present. With an encrypted root that needs a person and an SSH server in the boot
-/// image, the three unlock steps are attached.
-CheckResult rebootLogin(const Facts& facts, const LinuxFacts& linuxFacts, Lang lang);
+/// Always present. With an encrypted root that needs a person and a boot image that can carry
+/// an SSH server, the guide's three unlock steps are attached and decide the verdict. `now`
+/// is used only for the days left on the relay's key.
+CheckResult rebootLogin(const Facts& facts, const LinuxFacts& linuxFacts, Lang lang, Time now);
 
 /// Only on a desktop: the firmware decides, and Linux cannot read it.
 std::optional<CheckResult> powerRestart(const Facts& facts, Lang lang);
@@ -29,6 +30,6 @@ CheckResult osUpdate(const LinuxFacts& linuxFacts, Lang lang);
 std::optional<CheckResult> updateWaiting(const LinuxFacts& linuxFacts, Lang lang);
 
 /// The present restart checks in their fixed order.
-std::vector<CheckResult> all(const Facts& facts, const LinuxFacts& linuxFacts, Lang lang);
+std::vector<CheckResult> all(const Facts& facts, const LinuxFacts& linuxFacts, Lang lang, Time now);
 
 } // namespace quellin::LinuxRestartChecks

@@ -31,6 +31,10 @@ constexpr const char* dracutSshdModule = "/usr/lib/dracut/modules.d/46sshd/modul
 const std::vector<std::string> dracutSshdKeys{"/root/.ssh/dracut_authorized_keys",
                                               "/root/.ssh/authorized_keys"};
 
+const std::vector<std::string> updateInitramfs{"/usr/sbin/update-initramfs",
+                                               "/sbin/update-initramfs"};
+const std::vector<std::string> dracutTool{"/usr/bin/dracut", "/usr/sbin/dracut"};
+
 constexpr const char* crypttabPath = "/etc/crypttab";
 constexpr const char* kernelCommandLinePath = "/proc/cmdline";
 constexpr const char* initramfsConfPath = "/etc/initramfs-tools/initramfs.conf";
@@ -87,13 +91,15 @@ BootSSHKeys keysAt(const System& system, const std::string& path) {
 }
 
 BootSSH dropbear(const System& system) {
-    BootSSH ssh{BootSSHTool::dropbear, std::nullopt, BootSSHKeys::missing, "", "cryptroot-unlock"};
+    BootSSH ssh{
+        BootSSHTool::dropbear, std::nullopt, BootSSHKeys::missing, "", "cryptroot-unlock", ""};
     const auto& root = system.root();
     const auto folder = root.exists(dropbearFolders[0]) || !root.exists(dropbearFolders[1])
                             ? dropbearFolders[0]
                             : dropbearFolders[1];
     const bool current = folder == dropbearFolders[0];
-    const auto config = root.read(folder + (current ? "/dropbear.conf" : "/config"));
+    ssh.configPath = folder + (current ? "/dropbear.conf" : "/config");
+    const auto config = root.read(ssh.configPath);
     if (config.status == FileStatus::missing) {
         ssh.port = DropbearOptionsParser::defaultPort;
     } else if (config.status == FileStatus::read) {
@@ -159,11 +165,11 @@ std::optional<BootSSH> bootSSH(const System& system) {
     }
     if (std::any_of(tinysshHooks.begin(), tinysshHooks.end(),
                     [&](const auto& path) { return root.exists(path); })) {
-        return BootSSH{BootSSHTool::tinyssh, 22, BootSSHKeys::unknown, "", "cryptroot-unlock"};
+        return BootSSH{BootSSHTool::tinyssh, 22, BootSSHKeys::unknown, "", "cryptroot-unlock", ""};
     }
     if (root.exists(dracutSshdModule)) {
-        BootSSH ssh{BootSSHTool::dracutSshd, 22, BootSSHKeys::missing, "",
-                    "systemd-tty-ask-password-agent"};
+        BootSSH ssh{BootSSHTool::dracutSshd,          22, BootSSHKeys::missing, "",
+                    "systemd-tty-ask-password-agent", ""};
         for (const auto& path : dracutSshdKeys) {
             ssh.keysPath = path;
             ssh.keys = keysAt(system, path);
@@ -172,6 +178,16 @@ std::optional<BootSSH> bootSSH(const System& system) {
             }
         }
         return ssh;
+    }
+    return std::nullopt;
+}
+
+std::optional<BootImageBuilder> bootImageBuilder(const System& system) {
+    if (findTool(system, updateInitramfs)) {
+        return BootImageBuilder::initramfsTools;
+    }
+    if (findTool(system, dracutTool)) {
+        return BootImageBuilder::dracut;
     }
     return std::nullopt;
 }

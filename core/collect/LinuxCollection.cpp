@@ -86,6 +86,7 @@ Collector::Collection Collector::linuxSnapshot() const {
 
     linuxFacts.rootEncryption = LinuxSources::rootEncryption(m_system);
     linuxFacts.bootSSH = LinuxSources::bootSSH(m_system);
+    linuxFacts.bootImageBuilder = LinuxSources::bootImageBuilder(m_system);
     linuxFacts.promptNetwork = LinuxSources::promptNetwork(m_system);
     linuxFacts.automaticUpdates = LinuxSources::automaticUpdates(m_system, linuxFacts.units);
     LinuxSources::readRestartRequired(m_system, linuxFacts);

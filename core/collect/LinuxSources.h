@@ -72,6 +72,10 @@ std::optional<RootEncryption> rootEncryption(const System& system);
 /// The SSH server in the boot image, when one is installed.
 std::optional<BootSSH> bootSSH(const System& system);
 
+/// What rebuilds the boot image: update-initramfs before dracut; nothing when neither is an
+/// executable at its usual place.
+std::optional<BootImageBuilder> bootImageBuilder(const System& system);
+
 /// The network setting of the boot image at the passphrase prompt.
 PromptNetwork promptNetwork(const System& system);
 

@@ -10,8 +10,9 @@
 #include <string_view>
 #include <vector>
 
-/// The unlock guide: where a restart leaves this Mac and what must be in place to get back
-/// in. Pure functions over the facts; the language picks every text.
+/// The unlock guide: where a restart leaves this computer and what must be in place to get
+/// back in. Pure functions over the facts; the language picks every text. A Linux computer's
+/// guide is built by `LinuxGuide` (core/guide/LinuxGuide.h) and has the same shape.
 namespace quellin::Guide {
 
 /// The relay step warns about the relay's Tailscale key when fewer whole days than this
@@ -23,16 +24,16 @@ inline constexpr int relayKeyWarningDays = 30;
 std::string quoted(std::string_view name, Lang lang);
 
 /// Exactly three steps, in this order: remote login, network at the password screen, a way
-/// onto the home network. The guide passes this Mac's identity; the restart check passes
-/// none. `now` is used only for the days left on the relay's key.
+/// onto the home network (on Linux `LinuxGuide::steps`). The guide passes this Mac's identity; the
+/// restart check passes none. `now` is used only for the days left on the relay's key.
 std::vector<GuideStep> steps(const Facts& facts, const std::optional<LocalIdentity>& identity,
                              Lang lang, Time now);
 
-/// The whole guide. The situation follows from FileVault, automatic login and whether this
-/// Mac can be unlocked over SSH; only `sshUnlock` carries steps, rehearsal, card and card
-/// address, `loginWindow` and `sshUnlock` the after-unlock note, `cannotUnlock` and
-/// `sshUnlock` the alternatives. `loginScreenApps` is set in every situation. `now` is used
-/// only for the days left on the relay's key.
+/// The whole guide; on Linux (`facts.linuxFacts`) `LinuxGuide::build`. On a Mac the situation
+/// follows from FileVault, automatic login and whether this Mac can be unlocked over SSH; only
+/// `sshUnlock` carries steps, rehearsal, card and card address, `loginWindow` and `sshUnlock` the
+/// after-unlock note, `cannotUnlock` and `sshUnlock` the alternatives. `loginScreenApps` is set in
+/// every situation. `now` is used only for the days left on the relay's key.
 UnlockGuide build(const Facts& facts, const std::optional<LocalIdentity>& identity, Lang lang,
                   Time now);
 
@@ -53,6 +54,12 @@ std::vector<std::string> alternatives(Lang lang);
 /// there is no sure way.
 GuideNote afterUnlockNote(const Facts& facts, const std::optional<LocalIdentity>& identity,
                           Lang lang);
+
+/// The name offered when the owner saves the card, after the computer the guide is about.
+std::string cardFileName(const UnlockGuide& guide, Lang lang);
+
+/// The line under the card on what it holds and that it stays on this computer until taken.
+std::string cardPrivacyNote(const UnlockGuide& guide, Lang lang);
 
 /// The guide as plain text, in the order the guide window shows it; lines joined with line
 /// feeds, none after the last. The language picks only the section titles.

@@ -1,4 +1,6 @@
 #include "core/guide/Guide.h"
+#include "core/guide/GuideSteps.h"
+#include "core/guide/LinuxGuide.h"
 #include "core/guide/LockoutCard.h"
 #include "core/model/Text.h"
 
@@ -29,28 +31,11 @@ std::string fileVaultOn(Lang lang) {
                 "Tailscale, remote desktop apps and Screen Sharing are not running.");
 }
 
-std::string sshHeadline(int ready, int total, const std::optional<Time>& rehearsedAt, Lang lang) {
-    if (ready < total) {
-        const std::string r = std::to_string(ready);
-        const std::string t = std::to_string(total);
-        const std::string left = std::to_string(total - ready);
-        return lang == Lang::ja ? "準備 " + r + "/" + t + "（あと" + left + "つ）"
-                                : r + " of " + t + " ready (" + left + " to go)";
-    }
-    if (!rehearsedAt) {
-        return pick(lang, "準備はそろいました。家で一度試してください",
-                    "Everything is in place. Try it once at home");
-    }
-    const std::string day = Text::day(*rehearsedAt);
-    return lang == Lang::ja ? "準備ができています（" + day + " に確認）"
-                            : "You are prepared (tried " + day + ")";
-}
-
 void fillSSHUnlock(UnlockGuide& guide, const Facts& facts,
                    const std::optional<LocalIdentity>& identity, Lang lang, Time now) {
     guide.steps = steps(facts, identity, lang, now);
     const int total = static_cast<int>(guide.steps.size());
-    guide.headline = sshHeadline(guide.readyCount(), total, facts.rehearsedAt, lang);
+    guide.headline = progressHeadline(guide.readyCount(), total, facts.rehearsedAt, lang);
     const std::string t = std::to_string(total);
     guide.summary =
         fileVaultOn(lang) +
@@ -75,8 +60,29 @@ void fillSSHUnlock(UnlockGuide& guide, const Facts& facts,
 
 } // namespace
 
+std::string progressHeadline(int ready, int total, const std::optional<Time>& rehearsedAt,
+                             Lang lang) {
+    if (ready < total) {
+        const std::string r = std::to_string(ready);
+        const std::string t = std::to_string(total);
+        const std::string left = std::to_string(total - ready);
+        return lang == Lang::ja ? "準備 " + r + "/" + t + "（あと" + left + "つ）"
+                                : r + " of " + t + " ready (" + left + " to go)";
+    }
+    if (!rehearsedAt) {
+        return pick(lang, "準備はそろいました。家で一度試してください",
+                    "Everything is in place. Try it once at home");
+    }
+    const std::string day = Text::day(*rehearsedAt);
+    return lang == Lang::ja ? "準備ができています（" + day + " に確認）"
+                            : "You are prepared (tried " + day + ")";
+}
+
 UnlockGuide build(const Facts& facts, const std::optional<LocalIdentity>& identity, Lang lang,
                   Time now) {
+    if (facts.linuxFacts) {
+        return LinuxGuide::build(facts, *facts.linuxFacts, identity, lang, now);
+    }
     UnlockGuide guide;
     guide.situation = situation(facts);
     switch (guide.situation) {

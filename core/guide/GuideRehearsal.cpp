@@ -4,15 +4,31 @@
 
 namespace quellin::Guide {
 
+GuideInstruction tryFromOutside(const Facts& facts, Lang lang) {
+    // The owner's own way is tried only when no relay was seen: a found relay is what the card
+    // tells them to use.
+    const bool ownWay = facts.otherWayIn && facts.homeRelayFound != true;
+    return instruction(
+        ownWay ? pick(lang,
+                      "その機器を家の Wi-Fi "
+                      "から外し（スマホのテザリングなど）、用意した方法で家のネットワークに入って"
+                      "から、同じコマンドを試します。つながれば、外からの道も働いています。",
+                      "Take that device off your home Wi-Fi (a phone hotspot will do), get onto "
+                      "your home network the way you set up, and try the same command. If it "
+                      "connects, the way in from outside works too.")
+               : pick(lang,
+                      "その機器を家の Wi-Fi から外し（スマホのテザリングなど）、Tailscale "
+                      "をオンにして同じコマンドを試します。つながれば、中継役も働いています。",
+                      "Take that device off your home Wi-Fi (a phone hotspot will do), turn on "
+                      "Tailscale and try the same command. If it connects, the relay works too."));
+}
+
 std::vector<GuideInstruction> rehearsal(const Facts& facts,
                                         const std::optional<LocalIdentity>& identity, Lang lang) {
     const std::string app = "a-Shell mini";
     const auto address = cardAddress(identity);
     const std::optional<std::string> command =
         address ? std::optional(sshCommand(identity->userName, *address)) : std::nullopt;
-    // The owner's own way is tried only when no relay was seen: a found relay is what the card
-    // tells them to use.
-    const bool ownWay = facts.otherWayIn && facts.homeRelayFound != true;
 
     return {
         instruction(lang == Lang::ja
@@ -30,20 +46,7 @@ std::vector<GuideInstruction> rehearsal(const Facts& facts,
                  "Put that device on your home Wi-Fi and connect to this Mac from Terminal or an "
                  "SSH app. If your password logs you in, type exit to leave."),
             command},
-        instruction(
-            ownWay
-                ? pick(lang,
-                       "その機器を家の Wi-Fi "
-                       "から外し（スマホのテザリングなど）、用意した方法で家のネットワークに入って"
-                       "から、同じコマンドを試します。つながれば、外からの道も働いています。",
-                       "Take that device off your home Wi-Fi (a phone hotspot will do), get onto "
-                       "your home network the way you set up, and try the same command. If it "
-                       "connects, the way in from outside works too.")
-                : pick(lang,
-                       "その機器を家の Wi-Fi から外し（スマホのテザリングなど）、Tailscale "
-                       "をオンにして同じコマンドを試します。つながれば、中継役も働いています。",
-                       "Take that device off your home Wi-Fi (a phone hotspot will do), turn on "
-                       "Tailscale and try the same command. If it connects, the relay works too.")),
+        tryFromOutside(facts, lang),
         instruction(pick(
             lang, "この Mac を再起動します。パスワード画面が出たら、触らずにそのままにします。",
             "Restart this Mac. When the password screen appears, leave it untouched.")),

@@ -1,6 +1,7 @@
 #include "core/guide/GuideSteps.h"
 
 #include "core/guide/Guide.h"
+#include "core/guide/LinuxGuide.h"
 
 namespace quellin::Guide {
 
@@ -11,6 +12,9 @@ std::string quoted(std::string_view name, Lang lang) {
 
 std::vector<GuideStep> steps(const Facts& facts, const std::optional<LocalIdentity>& identity,
                              Lang lang, Time now) {
+    if (facts.linuxFacts) {
+        return LinuxGuide::steps(facts, *facts.linuxFacts, identity, lang, now);
+    }
     return {remoteLoginStep(facts, identity, lang), networkStep(facts, identity, lang),
             relayStep(facts, identity, lang, now)};
 }

@@ -18,6 +18,11 @@ inline GuideInstruction instruction(std::string text) {
     return GuideInstruction{std::move(text), std::nullopt};
 }
 
+/// The headline while preparing: "1 of 3 ready (2 to go)", then the ready line, then the line
+/// with the day of the last successful trial.
+std::string progressHeadline(int ready, int total, const std::optional<Time>& rehearsedAt,
+                             Lang lang);
+
 /// The label of the button that opens the Sharing pane, shown by the remote-login step and by
 /// the note on getting to the desktop after unlocking.
 std::string sharingSettingsLabel(Lang lang);

@@ -32,7 +32,8 @@ std::string macName(const std::optional<LocalIdentity>& identity, Lang lang) {
     return pick(lang, "Mac", "your Mac");
 }
 
-// Line 4: how the owner gets onto the home network from outside.
+} // namespace
+
 std::string reachLine(const Facts& facts, Lang lang) {
     // A relay that was found wins over the owner's own way: it is the one that was seen.
     if (facts.homeRelayFound == true) {
@@ -51,6 +52,8 @@ std::string reachLine(const Facts& facts, Lang lang) {
     return pick(lang, "手元の機器で Tailscale をオンにします。（中継役がまだ用意されていません）",
                 "Turn on Tailscale on the device in your hand. (No relay has been set up yet.)");
 }
+
+namespace {
 
 // Line 19: how the owner gets to the screen; with Screen Sharing on and login-screen apps
 // running it continues on a second, indented line.

@@ -5,6 +5,7 @@
 
 #include "core/base/Lang.h"
 #include "core/model/Facts.h"
+#include "core/model/UnlockGuide.h"
 
 #include <optional>
 #include <string>
@@ -24,6 +25,13 @@ std::optional<std::string> cardAddress(const std::optional<LocalIdentity>& ident
 /// become an option nor split the command.
 std::string sshCommand(std::string_view userName, std::string_view address,
                        const std::vector<std::string_view>& options = {});
+
+/// The card's line on getting onto the home network from outside: the relay that was found,
+/// else the owner's own way, else Tailscale with the note that no relay is set up.
+std::string reachLine(const Facts& facts, Lang lang);
+
+/// The rehearsal's step from outside the home Wi-Fi, through the relay or the owner's own way.
+GuideInstruction tryFromOutside(const Facts& facts, Lang lang);
 
 /// The names joined with ", " in English and "・" in Japanese; empty for no names.
 std::string listed(const std::vector<std::string>& names, Lang lang);

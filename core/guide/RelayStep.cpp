@@ -17,6 +17,13 @@ bool isIPv4Cidr(std::string_view text) {
     return cidr && IPv4::text(*cidr) == text;
 }
 
+// "this Mac" or, on Linux, "this computer". The Japanese form carries the space that
+// separates a Latin word from the particle after it ("この Mac の", "このコンピュータの").
+std::string thisOne(const Facts& facts, Lang lang) {
+    return facts.linuxFacts ? pick(lang, "このコンピュータ", "this computer")
+                            : pick(lang, "この Mac ", "this Mac");
+}
+
 std::optional<std::string> keyNote(const Facts& facts, Lang lang, Time now) {
     if (!facts.homeRelayKeyExpiry) {
         return std::nullopt;
@@ -49,11 +56,13 @@ void relayAtHome(GuideStep& step, const Facts& facts, Lang lang, Time now) {
                             : pick(lang, "Tailscale の別の機器", "Another device on your tailnet");
     step.title =
         pick(lang, "家のネットワークに入る中継役がある", "Something relays your home network");
-    step.found = label + pick(lang,
-                              "が、この Mac のいるネットワークを中継しています。この Mac の "
-                              "Tailscale が動く前でも、外から届きます。",
-                              " relays the network this Mac is on, so you can reach it before its "
-                              "own Tailscale has started.");
+    const std::string self = thisOne(facts, lang);
+    step.found =
+        label + (lang == Lang::ja ? "が、" + self + "のいるネットワークを中継しています。" + self +
+                                        "の Tailscale が動く前でも、外から届きます。"
+                                  : " relays the network " + self +
+                                        " is on, so you can reach it before its own "
+                                        "Tailscale has started.");
     if (auto note = keyNote(facts, lang, now)) {
         step.notes.push_back(std::move(*note));
     }
@@ -81,29 +90,34 @@ void relayAway(GuideStep& step, const Facts& facts, bool answersElsewhere, Lang 
         quoted(facts.homeRelayName.value_or(pick(lang, "中継役", "the relay")), lang);
     step.title = pick(lang, "中継役に家のネットワークから届かない",
                       "The relay cannot be reached on your home network");
+    const std::string self = thisOne(facts, lang);
     if (answersElsewhere) {
-        step.found = name + pick(lang,
-                                 "は Tailscale にはつながっていますが、この Mac "
-                                 "のいるネットワークにいません。別の回線（モバイル通信など）から応"
-                                 "答しています。このままでは、外から家の中へ届きません。",
-                                 " is on Tailscale, but not on the network this Mac is on: it "
-                                 "answers from another connection, such as mobile data. As it "
-                                 "stands, nothing from outside reaches your home network.");
+        step.found = name + (lang == Lang::ja
+                                 ? "は Tailscale にはつながっていますが、" + self +
+                                       "のいるネットワークにいません。別の回線（モバイル通信など）"
+                                       "から応答しています。このままでは、外から家の中へ届きません"
+                                       "。"
+                                 : " is on Tailscale, but not on the network " + self +
+                                       " is on: it answers from another connection, such as "
+                                       "mobile data. As it stands, nothing from outside reaches "
+                                       "your home network.");
     } else {
         step.found =
-            name +
-            pick(lang,
-                 "は Tailscale 上ではオンラインですが、この Mac "
-                 "のいるネットワーク越しには届きませんでした（返事がないか、遠回りの経路でしか届き"
-                 "ません）。家のネットワークから外れているか、止まっている可能性があります。",
-                 " shows as online on Tailscale, but could not be reached across the network this "
-                 "Mac is on: it did not answer, or only by a roundabout path. It may have left "
-                 "your home network, or stopped.");
+            name + (lang == Lang::ja
+                        ? "は Tailscale 上ではオンラインですが、" + self +
+                              "のいるネットワーク越しには届きませんでした（返事がないか、遠回りの経"
+                              "路でしか届きません）。家のネットワークから外れているか、止まってい"
+                              "る可能性があります。"
+                        : " shows as online on Tailscale, but could not be reached across the "
+                          "network " +
+                              self +
+                              " is on: it did not answer, or only by a roundabout path. It may "
+                              "have left your home network, or stopped.");
     }
     step.fix =
         lang == Lang::ja
-            ? name + "を、この Mac と同じ家のネットワーク（Wi-Fi か有線）につなぎ直します。"
-            : "Put " + name + " back on the same home network as this Mac, by Wi-Fi or cable.";
+            ? name + "を、" + self + "と同じ家のネットワーク（Wi-Fi か有線）につなぎ直します。"
+            : "Put " + name + " back on the same home network as " + self + ", by Wi-Fi or cable.";
     step.instructions = {
         instruction(
             lang == Lang::ja
@@ -148,20 +162,23 @@ void relayOffline(GuideStep& step, const std::string& offlineName, Lang lang) {
     };
 }
 
-std::string noRelayFound(const TailscaleState& tailscale, Lang lang) {
+std::string noRelayFound(const Facts& facts, Lang lang) {
     const std::string product(Product::name);
+    const std::string self = thisOne(facts, lang);
+    const TailscaleState& tailscale = facts.tailscale;
     if (tailscale.isNotInstalled() || tailscale.isNotRunning()) {
-        return lang == Lang::ja ? "この Mac の Tailscale "
-                                  "が動いていないので、中継役があるかどうかを確かめられません。"
-                                : "Tailscale is not running on this Mac, so " + product +
+        return lang == Lang::ja ? self + "の Tailscale "
+                                         "が動いていないので、中継役があるかどうかを確かめられま"
+                                         "せん。"
+                                : "Tailscale is not running on " + self + ", so " + product +
                                       " cannot tell whether a relay exists.";
     }
     if (tailscale.isUnreadable()) {
-        return lang == Lang::ja
-                   ? "この Mac の Tailscale "
-                     "の状態を読み取れなかったので、中継役があるかどうかを確かめられません。"
-                   : "The state of Tailscale on this Mac could not be read, so " + product +
-                         " cannot tell whether a relay exists.";
+        return lang == Lang::ja ? self + "の Tailscale "
+                                         "の状態を読み取れなかったので、中継役があるかどうかを確か"
+                                         "められません。"
+                                : "The state of Tailscale on " + self + " could not be read, so " +
+                                      product + " cannot tell whether a relay exists.";
     }
     return pick(lang, "このネットワークを中継している機器は見つかりませんでした。",
                 "No device was found relaying this network.");
@@ -178,7 +195,7 @@ void noWayIn(GuideStep& step, const Facts& facts, const std::optional<LocalIdent
 
     step.title = pick(lang, "家のネットワークに外から入る方法が見つからない",
                       "No way onto your home network was found");
-    step.found = noRelayFound(facts.tailscale, lang);
+    step.found = noRelayFound(facts, lang);
     step.fix = pick(lang,
                     "家に置きっぱなしの機器（Apple TV、別のパソコン、使っていない Android "
                     "スマホ、NAS など）に Tailscale "
@@ -196,9 +213,11 @@ void noWayIn(GuideStep& step, const Facts& facts, const std::optional<LocalIdent
                  "Pick one device that stays at home and stays powered on: an Apple TV, a spare "
                  "computer, a spare Android phone left on its charger, a Raspberry Pi, a NAS. A "
                  "phone or laptop you carry with you cannot be the relay.")),
-        instruction(
-            pick(lang, "その機器に Tailscale を入れ、この Mac と同じアカウントでサインインします。",
-                 "Install Tailscale on it and sign in with the same account as this Mac.")),
+        instruction(lang == Lang::ja
+                        ? "その機器に Tailscale を入れ、" + thisOne(facts, lang) +
+                              "と同じアカウントでサインインします。"
+                        : "Install Tailscale on it and sign in with the same account as " +
+                              thisOne(facts, lang) + "."),
         GuideInstruction{
             lang == Lang::ja
                 ? "その機器をサブネットルーターにして、このネットワーク " + subnetLabel +
@@ -264,12 +283,21 @@ GuideStep relayStep(const Facts& facts, const std::optional<LocalIdentity>& iden
     step.goal =
         pick(lang, "家のネットワークに外から入る道を用意する", "Keep a way onto your home network");
     step.why =
-        pick(lang,
-             "パスワード画面の時点では、この Mac 自身の Tailscale "
-             "はまだ動いていません。家で常に動いている別の機器が、外からの通信を家のネットワークへ"
-             "橋渡しする必要があります。",
-             "At the password screen this Mac's own Tailscale is not running yet. Another device "
-             "that is always on at home has to pass traffic from outside onto your home network.");
+        facts.linuxFacts
+            ? pick(lang,
+                   "パスフレーズの画面では、このコンピュータ自身の Tailscale "
+                   "は動いていません（起動イメージの中では動きません）。家で常に動いている別の機器"
+                   "が、外からの通信を家のネットワークへ橋渡しする必要があります。",
+                   "At the passphrase prompt this computer's own Tailscale is not running: it "
+                   "does not run in the boot image. Another device that is always on at home has "
+                   "to pass traffic from outside onto your home network.")
+            : pick(lang,
+                   "パスワード画面の時点では、この Mac 自身の Tailscale "
+                   "はまだ動いていません。家で常に動いている別の機器が、外からの通信を家のネット"
+                   "ワークへ橋渡しする必要があります。",
+                   "At the password screen this Mac's own Tailscale is not running yet. Another "
+                   "device that is always on at home has to pass traffic from outside onto your "
+                   "home network.");
 
     const bool found = facts.homeRelayFound.value_or(false);
     // A path not measured yet gives the found relay the benefit of the doubt.

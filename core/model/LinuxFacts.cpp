@@ -1,5 +1,7 @@
 #include "core/model/LinuxFacts.h"
 
+#include "core/base/IPv4.h"
+
 namespace quellin {
 
 std::string_view rawValue(SleepSource source) {
@@ -69,6 +71,27 @@ std::string_view rawValue(BootSSHKeys keys) {
     return "unknown";
 }
 
+std::string_view rawValue(BootImageBuilder builder) {
+    switch (builder) {
+    case BootImageBuilder::initramfsTools:
+        return "initramfs-tools";
+    case BootImageBuilder::dracut:
+        return "dracut";
+    }
+    return "initramfs-tools";
+}
+
+std::optional<std::string> PromptNetwork::staticAddress() const {
+    if (!ipSetting) {
+        return std::nullopt;
+    }
+    const std::string client = ipSetting->substr(0, ipSetting->find(':'));
+    if (!IPv4::parse(client) || IPv4::text(*IPv4::parse(client)) != client) {
+        return std::nullopt;
+    }
+    return client;
+}
+
 std::string_view rawValue(UnitState state) {
     switch (state) {
     case UnitState::enabled:
@@ -89,6 +112,37 @@ std::optional<bool> LinuxFacts::startsAtBoot(std::string_view unit) const {
         return std::nullopt;
     }
     return found->second == UnitState::enabled;
+}
+
+std::optional<bool>
+LinuxFacts::anyStartsAtBoot(std::initializer_list<std::string_view> names) const {
+    std::optional<bool> starts;
+    for (const auto unit : names) {
+        if (const auto state = startsAtBoot(unit)) {
+            starts = starts.value_or(false) || *state;
+        }
+    }
+    return starts;
+}
+
+std::optional<bool> LinuxFacts::sshStartsAtBoot() const {
+    return anyStartsAtBoot({"ssh.service", "ssh.socket", "sshd.service"});
+}
+
+std::optional<bool> LinuxFacts::remoteDesktopStartsAtBoot() const {
+    return startsAtBoot("xrdp.service");
+}
+
+std::optional<bool> LinuxFacts::tailscaleStartsAtBoot() const {
+    return startsAtBoot("tailscaled.service");
+}
+
+std::optional<bool> LinuxFacts::stopsAtPrompt() const {
+    if (!rootEncryption) {
+        return std::nullopt;
+    }
+    return rootEncryption->encrypted && rootEncryption->unlock &&
+           needsAPerson(*rootEncryption->unlock);
 }
 
 } // namespace quellin

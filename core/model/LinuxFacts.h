@@ -5,6 +5,7 @@
 // fields cannot hold. The collector fills it on Linux; the Linux checks and the Linux unlock
 // guide read it. Every optional member is absent when its source could not be read.
 
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -84,9 +85,18 @@ struct BootSSH {
     std::string keysPath;      ///< the key file judged, as the computer names it; empty without one
     std::string unlockCommand; ///< what to run once connected: cryptroot-unlock or
                                ///< systemd-tty-ask-password-agent
+    std::string configPath;    ///< the settings file the port comes from; empty without one
 
     bool operator==(const BootSSH&) const = default;
 };
+
+/// What builds the boot image, and so decides which SSH server it can carry.
+enum class BootImageBuilder {
+    initramfsTools, ///< initramfs-tools (update-initramfs): Debian, Ubuntu and their kin
+    dracut,         ///< dracut: Fedora, openSUSE and their kin
+};
+
+std::string_view rawValue(BootImageBuilder builder);
 
 /// How the boot image brings up the network while it waits for the passphrase.
 struct PromptNetwork {
@@ -97,6 +107,10 @@ struct PromptNetwork {
     std::string ipSettingSource;
     /// The setting turns the network off (ip=off, ip=none).
     bool off = false;
+
+    /// The address `ipSetting` gives the boot image (its first field, ip=CLIENT:…), when that
+    /// is a dotted-decimal IPv4 address; nothing for DHCP and every other form.
+    std::optional<std::string> staticAddress() const;
 
     bool operator==(const PromptNetwork&) const = default;
 };
@@ -162,6 +176,8 @@ struct LinuxFacts {
     std::optional<RootEncryption> rootEncryption;
     /// The boot image's SSH server; absent when none is installed.
     std::optional<BootSSH> bootSSH;
+    /// What rebuilds the boot image (update-initramfs, dracut); absent when neither was found.
+    std::optional<BootImageBuilder> bootImageBuilder;
     /// The boot image's network at the passphrase prompt.
     PromptNetwork promptNetwork;
 
@@ -180,6 +196,19 @@ struct LinuxFacts {
 
     /// Whether `unit` starts at boot (true), is known not to (false), or could not be read.
     std::optional<bool> startsAtBoot(std::string_view unit) const;
+    /// Whether any of `units` starts at boot: true when one does, false when every one that
+    /// could be read does not, nothing when none could be read.
+    std::optional<bool> anyStartsAtBoot(std::initializer_list<std::string_view> units) const;
+    /// The SSH server starts at boot (ssh.service, ssh.socket or sshd.service).
+    std::optional<bool> sshStartsAtBoot() const;
+    /// xrdp starts at boot.
+    std::optional<bool> remoteDesktopStartsAtBoot() const;
+    /// tailscaled starts at boot.
+    std::optional<bool> tailscaleStartsAtBoot() const;
+
+    /// A restart stops at the passphrase prompt until a person types it: / is encrypted and
+    /// does not unlock by itself. Nothing when the encryption could not be read.
+    std::optional<bool> stopsAtPrompt() const;
 
     bool operator==(const LinuxFacts&) const = default;
 };

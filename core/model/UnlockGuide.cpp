@@ -149,6 +149,9 @@ void to_json(nlohmann::json& json, const UnlockGuide& value) {
     coding::putOptionalTime(json, "rehearsedAt", value.rehearsedAt);
     coding::putOptional(json, "outdatedCardAddress", value.outdatedCardAddress);
     json["loginScreenApps"] = value.loginScreenApps;
+    if (value.platform == Platform::linuxComputer) {
+        json["platform"] = rawValue(value.platform);
+    }
 }
 
 void from_json(const nlohmann::json& json, UnlockGuide& value) {
@@ -165,6 +168,10 @@ void from_json(const nlohmann::json& json, UnlockGuide& value) {
     value.rehearsedAt = coding::optionalTime(json, "rehearsedAt");
     value.outdatedCardAddress = coding::optional<std::string>(json, "outdatedCardAddress");
     value.loginScreenApps = coding::required<std::vector<std::string>>(json, "loginScreenApps");
+    const auto platform = json.find("platform");
+    value.platform = platform == json.end()
+                         ? Platform::mac
+                         : coding::enumValue(*platform, parsePlatform, "platform");
 }
 
 } // namespace quellin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/Platform.h"
 #include "core/base/Time.h"
 #include "core/model/Report.h"
 
@@ -77,6 +78,8 @@ struct UnlockGuide {
     std::optional<Time> rehearsedAt;
     std::optional<std::string> outdatedCardAddress;
     std::vector<std::string> loginScreenApps;
+    /// The computer the guide is about: its texts, card and file name follow it.
+    Platform platform = Platform::mac;
 
     /// How many steps are done.
     int readyCount() const;
@@ -86,7 +89,8 @@ struct UnlockGuide {
     bool operator==(const UnlockGuide&) const = default;
 };
 
-// Keyed coding with the field names as keys, optionals left out when absent. Reading is
+// Keyed coding with the field names as keys, optionals left out when absent; `platform` is
+// written only for a Linux computer and read as a Mac when missing. Reading is
 // strict: a missing or mistyped required key throws.
 void to_json(nlohmann::json& json, const GuideInstruction& value);
 void from_json(const nlohmann::json& json, GuideInstruction& value);

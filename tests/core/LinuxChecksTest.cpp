@@ -44,8 +44,13 @@ LinuxFacts& linuxOf(Facts& facts) {
 void encryptedWithDropbear(Facts& facts, BootSSHKeys keys) {
     linuxOf(facts).rootEncryption =
         RootEncryption{true, RootUnlock::passphrase, "sda3_crypt", "/dev/sda3", false};
-    linuxOf(facts).bootSSH = BootSSH{BootSSHTool::dropbear, 2222, keys,
-                                     "/etc/dropbear/initramfs/authorized_keys", "cryptroot-unlock"};
+    linuxOf(facts).bootSSH = BootSSH{BootSSHTool::dropbear,
+                                     2222,
+                                     keys,
+                                     "/etc/dropbear/initramfs/authorized_keys",
+                                     "cryptroot-unlock",
+                                     "/etc/dropbear/initramfs/dropbear.conf"};
+    linuxOf(facts).bootImageBuilder = BootImageBuilder::initramfsTools;
 }
 
 const CheckResult* find(const std::vector<CheckResult>& results, CheckID id) {
@@ -137,6 +142,14 @@ TEST(LinuxChecks, EachOutcomeInBothLanguages) {
          [](Facts& f) {
              encryptedWithDropbear(f, BootSSHKeys::present);
              linuxOf(f).bootSSH.reset();
+         },
+         CheckID::rebootLogin, Level::warn, "A restart locks you out (1 of 3 ready)",
+         "再起動すると締め出される（準備 1/3）"},
+        {"passphrase, no known boot image tool",
+         [](Facts& f) {
+             encryptedWithDropbear(f, BootSSHKeys::present);
+             linuxOf(f).bootSSH.reset();
+             linuxOf(f).bootImageBuilder.reset();
          },
          CheckID::rebootLogin, Level::warn, "A restart locks you out", "再起動すると締め出される"},
         {"dropbear without a key", [](Facts& f) { encryptedWithDropbear(f, BootSSHKeys::empty); },
@@ -245,8 +258,14 @@ TEST(LinuxChecks, FixesGiveTheCommandToPaste) {
     facts.wiredNetwork = false;
     const auto steps = find(Evaluator::evaluate(facts, Lang::en, now), CheckID::rebootLogin)->steps;
     ASSERT_EQ(steps.size(), 3U);
-    EXPECT_EQ(steps[0].detail, "dropbear-initramfs listens on port 2222 at the passphrase prompt, "
-                               "but /etc/dropbear/initramfs/authorized_keys is missing.");
+    // As on a Mac, a step's detail is what was found, a blank line, and why it matters.
+    EXPECT_EQ(steps[0].detail,
+              "dropbear-initramfs listens on port 2222 at the passphrase prompt, but "
+              "/etc/dropbear/initramfs/authorized_keys is missing.\n\nAt the passphrase prompt "
+              "nothing you normally use is running. Only an SSH server inside the boot image can "
+              "take the passphrase from the network.");
+    EXPECT_EQ(steps[0].fix, "Put your public key in /etc/dropbear/initramfs/authorized_keys, then "
+                            "run sudo update-initramfs -u.");
     EXPECT_FALSE(steps[1].done);
     EXPECT_EQ(steps[1].fix, "Connect this computer to the router with an Ethernet cable.");
     EXPECT_FALSE(steps[2].done);
