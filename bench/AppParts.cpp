@@ -18,9 +18,9 @@
 #include "app/tray/StatusMenu.h"
 #include "bench/Measurement.h"
 #include "bench/Statistics.h"
-#include "bench/SteppedClock.h"
 #include "core/entry/Samples.h"
 #include "core/guide/Guide.h"
+#include "tests/support/desktop/FakeClock.h"
 
 #include <QApplication>
 #include <chrono>
@@ -85,7 +85,7 @@ json measure(Lang lang, int count) {
         same.push_back(bench::timed([&] { menu.show(laterItems, nobody); }).wall * 1000);
     }
 
-    bench::SteppedClock clock(now);
+    testing::FakeClock clock(now);
     QtClipboard clipboard;
     DesktopServicesOpener opener;
     MessageBoxDialogs dialogs;

@@ -3,9 +3,9 @@
 #include "app/tray/Pulse.h"
 
 #include "core/icon/BackupPulse.h"
-#include "tests/app/fakes/FakeClock.h"
 #include "tests/app/fakes/FakeStatusItem.h"
-#include "tests/app/fakes/RecordingLog.h"
+#include "tests/support/desktop/FakeClock.h"
+#include "tests/support/desktop/RecordingLog.h"
 
 #include <QtTest>
 

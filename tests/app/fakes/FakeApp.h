@@ -4,10 +4,10 @@
 
 #include "app/shell/AppController.h"
 #include "core/settings/PreferenceStore.h"
-#include "tests/app/fakes/FakeClock.h"
 #include "tests/app/fakes/FakePorts.h"
 #include "tests/app/fakes/FakeStatusItem.h"
-#include "tests/app/fakes/RecordingLog.h"
+#include "tests/support/desktop/FakeClock.h"
+#include "tests/support/desktop/RecordingLog.h"
 
 #include <sstream>
 

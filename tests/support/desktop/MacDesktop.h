@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tests/support/DesktopSession.h"
 #include "tests/support/SimulatedMac.h"
+#include "tests/support/desktop/DesktopSession.h"
 
 #include <QByteArray>
 #include <QProcess>

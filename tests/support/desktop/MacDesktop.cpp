@@ -1,4 +1,4 @@
-#include "tests/e2e/MacDesktop.h"
+#include "tests/support/desktop/MacDesktop.h"
 
 #include <QFile>
 #include <filesystem>

@@ -1,6 +1,6 @@
-#include "tests/e2e/StatusNotifierHost.h"
+#include "tests/support/desktop/StatusNotifierHost.h"
 
-#include "tests/support/DesktopSession.h"
+#include "tests/support/desktop/DesktopSession.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -26,13 +26,10 @@ std::optional<QVariant> property(const QDBusConnection& bus, const QString& serv
     return reply.arguments().first().value<QDBusVariant>().variant();
 }
 
-// The tooltip is (icon name, pixmaps a(iiay), title, text); the title is what shows.
-QString toolTipTitle(const QDBusArgument& argument) {
-    QString iconName;
-    QString title;
-    QString text;
-    argument.beginStructure();
-    argument >> iconName;
+} // namespace
+
+Pixmaps readPixmaps(const QDBusArgument& argument) {
+    Pixmaps pixmaps;
     argument.beginArray();
     while (!argument.atEnd()) {
         int width = 0;
@@ -41,14 +38,32 @@ QString toolTipTitle(const QDBusArgument& argument) {
         argument.beginStructure();
         argument >> width >> height >> pixels;
         argument.endStructure();
+        ++pixmaps.images;
+        pixmaps.bytes += pixels.size();
     }
     argument.endArray();
+    return pixmaps;
+}
+
+QString toolTipTitle(const QDBusArgument& argument) {
+    QString iconName;
+    QString title;
+    QString text;
+    argument.beginStructure();
+    argument >> iconName;
+    readPixmaps(argument);
     argument >> title >> text;
     argument.endStructure();
     return title;
 }
 
-} // namespace
+std::optional<std::pair<QString, QString>> splitItem(const QString& registered) {
+    const auto slash = registered.indexOf(u'/');
+    if (slash <= 0) {
+        return std::nullopt;
+    }
+    return std::pair{registered.left(slash), registered.mid(slash)};
+}
 
 std::optional<QStringList> registeredItems(const QDBusConnection& bus) {
     const auto items = property(bus, QStringLiteral("org.kde.StatusNotifierWatcher"),
@@ -59,11 +74,11 @@ std::optional<QStringList> registeredItems(const QDBusConnection& bus) {
 }
 
 std::optional<ShownStatusItem> read(const QDBusConnection& bus, const QString& registered) {
-    const auto slash = registered.indexOf(u'/');
-    if (slash <= 0) {
+    const auto names = splitItem(registered);
+    if (!names) {
         return std::nullopt;
     }
-    ShownStatusItem item{registered.left(slash), registered.mid(slash), {}, {}, {}};
+    ShownStatusItem item{names->first, names->second, {}, {}, {}};
     const auto title =
         property(bus, item.service, item.path, itemInterface, QStringLiteral("Title"));
     const auto toolTip =

@@ -1,7 +1,7 @@
 // --show-move-guidance as the owner meets it: the real program shows its dialog on a
 // display, and ends with 0 once the dialog is answered; without a display it says so.
 
-#include "tests/support/DesktopSession.h"
+#include "tests/support/desktop/DesktopSession.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "tests/e2e/StatusNotifierWatcher.h"
+#include "tests/support/desktop/StatusNotifierWatcher.h"
 
 #include <QDBusMessage>
 

@@ -1,4 +1,4 @@
-#include "tests/e2e/PrintedMenu.h"
+#include "tests/support/desktop/PrintedMenu.h"
 
 namespace quellin::testing::PrintedMenu {
 

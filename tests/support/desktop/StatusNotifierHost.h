@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 namespace quellin::testing {
 
@@ -21,6 +23,22 @@ struct ShownStatusItem {
 /// The panel's reading side of status items over D-Bus: the items registered with the
 /// watcher, and the properties of each.
 namespace StatusNotifierHost {
+
+/// The pictures of an a(iiay) pixmap list (an icon's or a tool tip's).
+struct Pixmaps {
+    int images = 0;
+    qint64 bytes = 0;
+};
+
+/// Reads an a(iiay) pixmap list off `argument`.
+Pixmaps readPixmaps(const QDBusArgument& argument);
+
+/// The title of a (sa(iiay)ss) tool tip, the line a panel shows on hovering the icon.
+QString toolTipTitle(const QDBusArgument& argument);
+
+/// The bus name and the object path of an entry of registeredItems ("service/path");
+/// nothing when it has no path.
+std::optional<std::pair<QString, QString>> splitItem(const QString& registered);
 
 /// The watcher's registered items ("service/path" each); nothing when it did not answer.
 std::optional<QStringList> registeredItems(const QDBusConnection& bus);

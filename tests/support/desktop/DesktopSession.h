@@ -8,7 +8,7 @@
 // everything started is stopped when the session goes out of scope, whether or not the
 // test passed.
 
-#include "tests/support/LocaleFolder.h"
+#include "tests/support/desktop/LocaleFolder.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -73,33 +73,12 @@ class DesktopSession {
     /// Starts a session bus that knows no services to start on demand, so a name is only
     /// there when a test's own program owns it. The bus address, or empty on failure.
     QString startBus() {
-        const auto config = m_folder.filePath(QStringLiteral("bus.conf"));
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly)) {
-            return {};
-        }
-        file.write(
-            QStringLiteral(
-                R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=%1</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)")
-                .arg(m_folder.path())
-                .toUtf8());
-        file.close();
         m_busAddress =
             firstLine(start(QStringLiteral("dbus-daemon"),
                             {QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
-                             QStringLiteral("--config-file=") + config}));
+                             QStringLiteral("--config-file=" QUELLIN_SOURCE_DIR
+                                            "/tests/support/desktop/session-bus.conf"),
+                             QStringLiteral("--address=unix:dir=") + m_folder.path()}));
         return m_busAddress;
     }
 

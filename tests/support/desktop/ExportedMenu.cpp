@@ -1,6 +1,6 @@
-#include "tests/e2e/ExportedMenu.h"
+#include "tests/support/desktop/ExportedMenu.h"
 
-#include "tests/support/DesktopSession.h"
+#include "tests/support/desktop/DesktopSession.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>

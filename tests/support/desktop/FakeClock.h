@@ -9,9 +9,10 @@
 
 namespace quellin::testing {
 
-/// A clock that only moves when the test says so. Due tasks run in time order, those due at
-/// the same time in the order they were queued, each with the clock at its due time; a
-/// repeating timer runs until its handle is destroyed.
+/// A clock that only moves when a test or a benchmark says so, so simulated hours pass as
+/// fast as the work they trigger. Due tasks run in time order, those due at the same time in
+/// the order they were queued, each with the clock at its due time, on the calling (main)
+/// thread; a repeating timer runs until its handle is destroyed.
 class FakeClock final : public Clock {
   public:
     /// A clock at the wall-clock time `start`, its monotonic seconds at `monotonicStart`.
@@ -22,7 +23,9 @@ class FakeClock final : public Clock {
     Time now() const override { return addSeconds(m_start, m_monotonic - m_monotonicStart); }
     double monotonicSeconds() const override { return m_monotonic; }
     void after(double seconds, std::function<void()> task) override {
-        m_tasks.push_back({m_monotonic + seconds, m_sequence++, 0, std::move(task), {}});
+        // A delay already past runs now: the clock never goes back to an earlier time.
+        m_tasks.push_back(
+            {m_monotonic + std::max(0.0, seconds), m_sequence++, 0, std::move(task), {}});
     }
     std::unique_ptr<RepeatingTimer> every(double seconds, std::function<void()> task) override {
         auto handle = std::make_unique<Handle>();

@@ -4,8 +4,8 @@
 #include "app/platform/DBusNotifier.h"
 
 #include "core/alerts/ProblemAlert.h"
-#include "tests/app/fakes/RecordingLog.h"
-#include "tests/support/DesktopSession.h"
+#include "tests/support/desktop/DesktopSession.h"
+#include "tests/support/desktop/RecordingLog.h"
 
 #include <QJsonObject>
 #include <QTest>
