@@ -1,6 +1,7 @@
 #include "app/cli/DesktopApplication.h"
 
 #include "core/icon/BackupMark.h"
+#include "core/platform/ChildReaper.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -20,21 +21,41 @@ std::string shortTimeOfDay(Time time) {
 }
 
 DesktopApplication::DesktopApplication(Clock& clock, const Settings& settings)
-    : os(live.system().osVersion()), checks([this](Lang checkLang, Time now) {
+    : preferenceWriter(std::make_unique<FilePreferenceStore>(FilePreferenceStore::defaultPath())),
+      os(live.system().osVersion()), checks([this](Lang checkLang, Time now) {
           auto taken = worker.snapshot(checkLang, now);
           // The desktop's animation setting decides only whether the backup mark beats, and
           // asking for it starts a program (gsettings): it is read when a check shows the mark.
           if (BackupMark::isOn(taken.report.results)) {
               desktop.readAnimationSetting();
           }
+          // A tool's child that outlived it came to this process; once ended, it goes here.
+          ChildReaper::reapOrphans();
           return taken;
       }),
       notifier(log), scripts(settings.lang),
       recovery(std::shared_ptr<const System>(makeSystem()), log),
       loginItems(settings.executablePath), guide(clock, clipboard, opener, dialogs, settings.lang),
-      controller(AppPorts{checks, clock, statusItem, dialogs, notifier, clipboard, opener, scripts,
-                          recovery, loginItems, guide, desktop, log, live.preferences(),
-                          shortTimeOfDay, os, settings.out, settings.err, settings.debug},
+      controller(AppPorts{checks,
+                          clock,
+                          statusItem,
+                          dialogs,
+                          notifier,
+                          clipboard,
+                          opener,
+                          scripts,
+                          recovery,
+                          loginItems,
+                          guide,
+                          desktop,
+                          log,
+                          live.preferences(),
+                          preferenceWriter,
+                          shortTimeOfDay,
+                          os,
+                          settings.out,
+                          settings.err,
+                          settings.debug},
                  settings.lang) {}
 
 } // namespace quellin

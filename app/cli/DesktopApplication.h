@@ -11,6 +11,7 @@
 #include "app/platform/TailscaleRecoveryRunner.h"
 #include "app/platform/TerminalScriptLauncher.h"
 #include "app/platform/WorkerThreadChecks.h"
+#include "app/platform/WorkerThreadPreferenceWriter.h"
 #include "app/shell/AppController.h"
 #include "app/tray/TrayStatusItem.h"
 #include "core/entry/LiveCheck.h"
@@ -43,6 +44,8 @@ struct DesktopApplication {
     /// crosses threads.
     LiveCheck live;
     LiveCheck worker;
+    /// Writes the preferences on a thread of its own, into a store of its own.
+    WorkerThreadPreferenceWriter preferenceWriter;
     OSVersion os;
     WorkerThreadChecks checks;
     TrayStatusItem statusItem;

@@ -27,4 +27,25 @@ ChoiceAlert<bool> noTerminal(const std::string& path, const std::string& command
     return dialog;
 }
 
+ChoiceAlert<bool> noInterpreter(const std::string& interpreter, const std::string& path,
+                                const std::string& command, Lang lang) {
+    ChoiceAlert<bool> dialog;
+    dialog.alert.message = pick(lang, interpreter + " がインストールされていません",
+                                interpreter + " is not installed");
+    dialog.alert.informative =
+        pick(lang,
+             "スクリプトを " + path + " に書き出しましたが、実行には " + interpreter +
+                 " が要るので、何も実行していません。" + interpreter +
+                 " をパッケージマネージャでインストールしてから（たとえば sudo apt install " +
+                 interpreter + "）、ターミナルで次のコマンドを実行してください。\n\n" + command,
+             "The script was written to " + path + ", but it needs " + interpreter +
+                 ", which this computer does not have, so nothing was run. Install " + interpreter +
+                 " with your package manager (for example: sudo apt install " + interpreter +
+                 "), then run it in a terminal with:\n\n" + command);
+    dialog.alert.style = Alert::Style::warning;
+    dialog.add(CommonButtons::close(lang), false);
+    dialog.add(CommonButtons::copyCommand(lang), true);
+    return dialog;
+}
+
 } // namespace quellin::ScriptDialogs

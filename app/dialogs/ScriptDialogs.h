@@ -13,5 +13,9 @@ Alert failed(const std::string& reason, Lang lang);
 /// The script is at `path` but no terminal was found: how to run it by hand. The choice
 /// `true` copies `command`.
 ChoiceAlert<bool> noTerminal(const std::string& path, const std::string& command, Lang lang);
+/// The script is at `path` but needs `interpreter`, which is not installed: what to install
+/// and how to run it then. The choice `true` copies `command`.
+ChoiceAlert<bool> noInterpreter(const std::string& interpreter, const std::string& path,
+                                const std::string& command, Lang lang);
 
 } // namespace quellin::ScriptDialogs

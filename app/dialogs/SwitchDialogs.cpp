@@ -26,8 +26,32 @@ ChoiceAlert<bool> tailscaleRecovery(Lang lang) {
     return dialog;
 }
 
-ChoiceAlert<bool> notificationsDenied(bool canOpenSettings, Lang lang) {
-    auto dialog = alert(ProblemAlert::deniedTitle(lang), ProblemAlert::deniedBody(lang));
+ChoiceAlert<bool> notificationsDenied(Notifier::Grantor grantor, bool canOpenSettings,
+                                      const std::optional<std::string>& reason, Lang lang) {
+    ChoiceAlert<bool> dialog;
+    switch (grantor) {
+    case Notifier::Grantor::systemSettings:
+        dialog = alert(ProblemAlert::deniedTitle(lang), ProblemAlert::deniedBody(lang));
+        break;
+    case Notifier::Grantor::notificationService: {
+        const auto why = reason ? pick(lang, "（" + *reason + "）", " (" + *reason + ")") : "";
+        dialog = alert(
+            pick(lang, "通知サービスが応答しません", "No notification service answers"),
+            pick(lang,
+                 "通知は、デスクトップの通知サービスが表示します。その通知サービスから応答があり"
+                 "ませんでした" +
+                     why +
+                     "。通知サービスを起動するかインストールしてから（GNOME、KDE Plasma、XFCE "
+                     "には付いています。ほかのデスクトップでは dunst や mako など）、もう一度この"
+                     "メニューを選んでください。",
+                 "Notifications are shown by the desktop's notification service, and none "
+                 "answered" +
+                     why +
+                     ". Start or install one (GNOME, KDE Plasma and XFCE come with their own; "
+                     "dunst or mako serve other desktops), then choose this menu item again."));
+        break;
+    }
+    }
     if (canOpenSettings) {
         dialog.add(CommonButtons::openSettings(lang), true);
     }

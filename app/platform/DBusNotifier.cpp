@@ -52,9 +52,11 @@ QString markupEscaped(const QString& text) {
     return escaped;
 }
 
-// Sends `message` to the service; without a connection the call fails at once with the
-// reason the bus gave.
-QDBusPendingCall callService(const QDBusConnection& bus, const QDBusMessage& message) {
+// Sends `message` to the service, waiting for its answer at most `timeout` milliseconds
+// (-1: the bus's own limit); without a connection the call fails at once with the reason the
+// bus gave.
+QDBusPendingCall callService(const QDBusConnection& bus, const QDBusMessage& message,
+                             int timeout = -1) {
     if (!bus.isConnected()) {
         const auto error = bus.lastError();
         return QDBusPendingCall::fromError(
@@ -62,7 +64,7 @@ QDBusPendingCall callService(const QDBusConnection& bus, const QDBusMessage& mes
                 ? error
                 : QDBusError(QDBusError::Disconnected, QStringLiteral("no session bus")));
     }
-    return bus.asyncCall(message);
+    return bus.asyncCall(message, timeout);
 }
 
 // Runs `answered` with the finished call on the creating thread, unless `owner` is gone.
@@ -85,9 +87,11 @@ DBusNotifier::~DBusNotifier() = default;
 
 void DBusNotifier::requestPermission(
     std::function<void(bool granted, std::optional<std::string> error)> done) {
-    // A service that answers shows notifications; there is nothing else to ask it.
-    whenAnswered(callService(m_bus, call(QStringLiteral("GetServerInformation"))), m_pending.get(),
-                 [done](const QDBusPendingCall& answer) {
+    // A service that answers shows notifications; there is nothing else to ask it. One that
+    // is there but never answers must not keep the owner waiting.
+    whenAnswered(callService(m_bus, call(QStringLiteral("GetServerInformation")),
+                             permissionWaitMilliseconds),
+                 m_pending.get(), [done](const QDBusPendingCall& answer) {
                      if (answer.isError()) {
                          done(false, reason(answer.error()));
                      } else {

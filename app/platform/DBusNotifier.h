@@ -22,6 +22,11 @@ class DBusNotifier final : public Notifier {
     explicit DBusNotifier(Log& log, QDBusConnection bus = QDBusConnection::sessionBus());
     ~DBusNotifier() override;
 
+    /// How long the service has to answer whether it is there.
+    static constexpr int permissionWaitMilliseconds = 5000;
+
+    Grantor grantedBy() const override { return Grantor::notificationService; }
+    /// Granted when the service answers within `permissionWaitMilliseconds`.
     void requestPermission(
         std::function<void(bool granted, std::optional<std::string> error)> done) override;
     /// Logs "posted <label>" once the service took it, else "post <label>: <why>".

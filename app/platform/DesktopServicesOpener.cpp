@@ -4,6 +4,7 @@
 #include "core/platform/DetachedProcess.h"
 
 #include <QDesktopServices>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace quellin {
@@ -22,6 +23,13 @@ bool DesktopServicesOpener::openUrl(const std::string& url) {
     // only end in its own "no application" error.
     if (parsed.scheme() == QLatin1String("x-apple.systempreferences")) {
         return false;
+    }
+    // The program that opens it must outlive this one and stay outside its tree, which the
+    // toolkit's own way of starting it does not promise; xdg-open is what it would run.
+    const auto opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!opener.isEmpty()) {
+        return !DetachedProcess::start(opener.toStdString(),
+                                       {parsed.toString(QUrl::FullyEncoded).toStdString()});
     }
     return QDesktopServices::openUrl(parsed);
 }

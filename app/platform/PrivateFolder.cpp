@@ -2,6 +2,7 @@
 
 #include "core/base/Product.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -82,19 +83,6 @@ bool writeAll(int fd, const std::string& text) {
 
 } // namespace
 
-std::string path(const std::function<const char*(const char*)>& environment) {
-    const std::string folderName(Product::fileName);
-    if (const char* runtime = environment("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/') {
-        return std::string(runtime) + "/" + folderName;
-    }
-    const char* temporary = environment("TMPDIR");
-    std::string base = temporary && temporary[0] == '/' ? temporary : "/tmp";
-    while (base.size() > 1 && base.back() == '/') {
-        base.pop_back();
-    }
-    return (base == "/" ? "" : base) + "/" + folderName;
-}
-
 std::optional<Refusal> ensure(const std::string& folder, Lang lang) {
     const auto opened = openFolder(folder, lang);
     if (const auto* refusal = std::get_if<Refusal>(&opened)) {
@@ -102,6 +90,48 @@ std::optional<Refusal> ensure(const std::string& folder, Lang lang) {
     }
     ::close(std::get<int>(opened));
     return std::nullopt;
+}
+
+std::vector<std::string> candidates(const Environment& environment, uid_t user) {
+    const std::string folderName(Product::fileName);
+    const auto absolute = [&](const char* name) -> std::optional<std::string> {
+        const char* value = environment(name);
+        if (!value || value[0] != '/') {
+            return std::nullopt;
+        }
+        std::string folder = value;
+        while (folder.size() > 1 && folder.back() == '/') {
+            folder.pop_back();
+        }
+        return folder == "/" ? "" : folder;
+    };
+    std::vector<std::string> found;
+    const auto add = [&found](std::string folder) {
+        if (std::find(found.begin(), found.end(), folder) == found.end()) {
+            found.push_back(std::move(folder));
+        }
+    };
+    if (const auto runtime = absolute("XDG_RUNTIME_DIR")) {
+        add(*runtime + "/" + folderName);
+    }
+    add("/run/user/" + std::to_string(user) + "/" + folderName);
+    add(absolute("TMPDIR").value_or("/tmp") + "/" + folderName + "-" + std::to_string(user));
+    if (const auto home = absolute("HOME")) {
+        add(absolute("XDG_CACHE_HOME").value_or(*home + "/.cache") + "/" + folderName);
+    }
+    return found;
+}
+
+std::variant<std::string, Refusal> find(const Environment& environment, Lang lang) {
+    std::string reasons;
+    for (const auto& folder : candidates(environment, ::geteuid())) {
+        const auto refusal = ensure(folder, lang);
+        if (!refusal) {
+            return folder;
+        }
+        reasons += (reasons.empty() ? "" : "\n") + refusal->reason;
+    }
+    return Refusal{reasons};
 }
 
 std::variant<std::string, Refusal> writeScript(const std::string& folder, const std::string& name,

@@ -5,7 +5,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <variant>
+#include <vector>
 
 /// The program's folder for the user's session: a folder only its owner can enter, so
 /// nobody else can plant or change a restart script that the owner then runs with sudo, or
@@ -18,9 +20,19 @@ struct Refusal {
     bool operator==(const Refusal&) const = default;
 };
 
-/// $XDG_RUNTIME_DIR/DoravikCheck when XDG_RUNTIME_DIR is an absolute path, else the
-/// temporary folder ($TMPDIR or /tmp) joined with DoravikCheck.
-std::string path(const std::function<const char*(const char*)>& environment);
+/// Reads an environment variable; nothing (a null pointer) when it is not set.
+using Environment = std::function<const char*(const char*)>;
+
+/// Where the folder may be, best first: $XDG_RUNTIME_DIR/DoravikCheck when XDG_RUNTIME_DIR
+/// is an absolute path; the session's runtime folder /run/user/UID/DoravikCheck, also when
+/// the variable is missing (so that every start of one session meets there); the temporary
+/// folder ($TMPDIR or /tmp) joined with DoravikCheck-UID; and, when HOME is an absolute path,
+/// ${XDG_CACHE_HOME:-$HOME/.cache}/DoravikCheck. Each appears once.
+std::vector<std::string> candidates(const Environment& environment, uid_t user);
+
+/// The first of this user's `candidates` that `ensure` accepts; when none does, a refusal
+/// that gives every candidate's reason.
+std::variant<std::string, Refusal> find(const Environment& environment, Lang lang);
 
 /// Creates `folder` (0700) when missing and checks that only this user can reach it: not a
 /// link, owned by this user, closed to others. Nothing when it can be used, else why not.

@@ -31,18 +31,20 @@ std::string firstLine(const std::string& text) {
 
 } // namespace
 
+std::string interpreterName(const std::string& script) {
+    const auto line = firstLine(script);
+    if (!line.starts_with("#!")) {
+        return "sh";
+    }
+    auto named = line.substr(2);
+    named = named.substr(0, named.find_first_of(" \t"));
+    const auto interpreter = named.substr(named.find_last_of('/') + 1);
+    return interpreter.empty() ? "sh" : interpreter;
+}
+
 std::vector<std::string> interpreterCommand(const std::string& scriptPath,
                                             const std::string& script, const Finder& find) {
-    std::string interpreter = "sh";
-    const auto line = firstLine(script);
-    if (line.starts_with("#!")) {
-        auto named = line.substr(2);
-        named = named.substr(0, named.find_first_of(" \t"));
-        interpreter = named.substr(named.find_last_of('/') + 1);
-        if (interpreter.empty()) {
-            interpreter = "sh";
-        }
-    }
+    const auto interpreter = interpreterName(script);
     return {find(interpreter).value_or(interpreter), scriptPath};
 }
 

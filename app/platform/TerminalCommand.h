@@ -11,8 +11,12 @@ namespace quellin::TerminalCommand {
 /// Finds a program by name on PATH (or checks a path); its full path, or nothing.
 using Finder = std::function<std::optional<std::string>(const std::string&)>;
 
-/// The interpreter the script's first line names ("#!/bin/zsh" → zsh), found with `find`,
-/// followed by the script's path: the command that runs the script by hand.
+/// The name of the interpreter the script's first line names ("#!/bin/zsh" → "zsh"; "sh"
+/// when it names none).
+std::string interpreterName(const std::string& script);
+
+/// The interpreter the script's first line names, found with `find` (its bare name when it
+/// is not found), followed by the script's path: the command that runs the script by hand.
 std::vector<std::string> interpreterCommand(const std::string& scriptPath,
                                             const std::string& script, const Finder& find);
 

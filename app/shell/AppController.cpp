@@ -115,6 +115,7 @@ void AppController::refresh() {
         return;
     }
     m_isChecking = true;
+    m_checkStartedAt = m_ports.clock.steadyNow();
     m_ports.checks.start(m_lang, m_ports.clock.now(),
                          [alive = std::weak_ptr<const bool>(m_alive), this](Snapshot snapshot) {
                              if (!alive.expired()) {
@@ -125,6 +126,7 @@ void AppController::refresh() {
 
 void AppController::apply(Snapshot snapshot) {
     m_report = snapshot.report;
+    m_reportStartedAt = m_checkStartedAt;
     m_safeRestart = snapshot.safeRestart;
     m_platform = snapshot.platform;
     m_userName = snapshot.userName;
@@ -173,11 +175,19 @@ void AppController::logUpdates(const std::optional<std::vector<PendingUpdate>>& 
 }
 
 void AppController::announceUpdates(const std::optional<std::vector<PendingUpdate>>& pending) {
-    if (!pending || !m_ports.preferences.notifyProblems() ||
-        !UpdateNotice::shouldAnnounce(*pending, m_ports.preferences.announcedUpdate())) {
+    if (!pending || !m_ports.preferences.notifyProblems()) {
         return;
     }
-    m_ports.preferences.setAnnouncedUpdate(UpdateNotice::key(*pending));
+    // What this run announced counts first: the store may not have taken it.
+    const auto announced =
+        m_announcedUpdate ? m_announcedUpdate : m_ports.preferences.announcedUpdate();
+    if (!UpdateNotice::shouldAnnounce(*pending, announced)) {
+        return;
+    }
+    const auto key = UpdateNotice::key(*pending);
+    m_announcedUpdate = key;
+    remember("the announced update",
+             [key](Preferences& preferences) { return preferences.setAnnouncedUpdate(key); });
     post(UpdateNotice::title(m_lang), UpdateNotice::body(*pending, m_lang), "update-waiting");
 }
 
@@ -186,9 +196,8 @@ bool AppController::stepRecovery(const Snapshot& snapshot) {
         m_recoveryState = {};
         return false;
     }
-    const auto now = m_ports.clock.now();
     auto step = TailscaleRecovery::step(m_recoveryState, snapshot.tailscaleNeeds,
-                                        snapshot.tailscaleUp, now);
+                                        snapshot.tailscaleUp, m_ports.clock.steadyNow());
     m_recoveryState = step.next;
     if (step.notice) {
         const auto kind = step.notice->kind == TailscaleRecovery::Notice::Kind::gaveUp
@@ -208,8 +217,10 @@ bool AppController::stepRecovery(const Snapshot& snapshot) {
             if (alive.expired() || !succeeded) {
                 return;
             }
-            m_ports.preferences.setLastTailscaleRecovery(
-                Preferences::TailscaleRecoveryRecord{action, m_ports.clock.now()});
+            const Preferences::TailscaleRecoveryRecord record{action, m_ports.clock.now()};
+            remember("the last Tailscale recovery", [record](Preferences& preferences) {
+                return preferences.setLastTailscaleRecovery(record);
+            });
             m_ports.clock.after(afterRecoverySeconds, guarded([this] { refresh(); }));
         });
     return true;
@@ -217,9 +228,11 @@ bool AppController::stepRecovery(const Snapshot& snapshot) {
 
 void AppController::stepProblemAlert() {
     const auto problems = ProblemAlert::problems(*m_report, m_accepted);
-    auto [announce, next] = ProblemAlert::step(m_alertState, problems, m_ports.clock.now());
+    auto [announce, next] = ProblemAlert::step(m_alertState, problems, m_ports.clock.steadyNow());
     if (next.announced != m_alertState.announced) {
-        m_ports.preferences.setAnnouncedProblems(next.announced);
+        remember("the announced problems", [announced = next.announced](Preferences& preferences) {
+            return preferences.setAnnouncedProblems(announced);
+        });
     }
     m_alertState = std::move(next);
     if (announce.empty()) {
@@ -241,23 +254,65 @@ void AppController::post(std::string title, std::string body, std::string label)
     m_ports.notifier.post({std::move(title), std::move(body), std::move(label)});
 }
 
-void AppController::resetAlertToCurrentProblems() {
-    m_alertState = ProblemAlert::State::knowing(
-        m_report ? ProblemAlert::problems(*m_report, m_accepted) : std::vector<CheckResult>{});
-    m_ports.preferences.setAnnouncedProblems(m_alertState.announced);
+ProblemAlert::State AppController::knowingCurrentProblems(const CheckIDSet& accepted) const {
+    return ProblemAlert::State::knowing(m_report ? ProblemAlert::problems(*m_report, accepted)
+                                                 : std::vector<CheckResult>{});
+}
+
+void AppController::save(NotSavedDialog::Change change, PreferenceWriter::Change write,
+                         std::function<void(bool stored)> after) {
+    m_ports.writer.write(std::move(write), [alive = std::weak_ptr<const bool>(m_alive), this,
+                                            change,
+                                            after = std::move(after)](StoreOutcome outcome) {
+        if (alive.expired()) {
+            return;
+        }
+        if (const auto& failure = outcome.failure()) {
+            m_ports.log.error(updates, "preferences: " + failure->file + ": " + failure->reason);
+            m_ports.dialogs.ask(NotSavedDialog::make(change, *failure, m_lang));
+        }
+        after(static_cast<bool>(outcome));
+    });
+}
+
+void AppController::remember(const std::string& what, PreferenceWriter::Change write) {
+    m_ports.writer.write(std::move(write), [alive = std::weak_ptr<const bool>(m_alive), this,
+                                            what](StoreOutcome outcome) {
+        if (const auto& failure = outcome.failure(); failure && !alive.expired()) {
+            m_ports.log.error(updates, "preferences: could not store " + what + " in " +
+                                           failure->file + ": " + failure->reason);
+        }
+    });
 }
 
 void AppController::setAccepted(CheckID check, bool on) {
+    auto accepted = m_accepted;
     if (on) {
-        m_accepted.insert(check);
+        accepted.insert(check);
     } else {
-        m_accepted.erase(check);
+        accepted.erase(check);
     }
-    m_ports.preferences.setAcceptedWarnings(m_accepted);
-    resetAlertToCurrentProblems();
-    m_ports.guide.setAccepted(m_accepted.contains(CheckID::rebootLogin));
-    updateIcon();
-    rebuildMenu();
+    // What is already wrong is not news once the owner has changed what counts.
+    const auto announced = knowingCurrentProblems(accepted).announced;
+    save(
+        NotSavedDialog::Change::acceptedWarnings,
+        [accepted, announced](Preferences& preferences) {
+            if (auto stored = preferences.setAcceptedWarnings(accepted); !stored) {
+                return stored;
+            }
+            return preferences.setAnnouncedProblems(announced);
+        },
+        [this](bool) {
+            // The stored set, whether or not the change went in.
+            const auto stored = m_ports.preferences.acceptedWarnings();
+            if (stored != m_accepted) {
+                m_accepted = stored;
+                m_alertState = knowingCurrentProblems(m_accepted);
+            }
+            m_ports.guide.setAccepted(m_accepted.contains(CheckID::rebootLogin));
+            updateIcon();
+            rebuildMenu();
+        });
 }
 
 void AppController::updateIcon() {
@@ -282,7 +337,8 @@ void AppController::updateIcon() {
 void AppController::menuWillOpen() {
     m_menuIsOpen = true;
     m_pulse.setMenuOpen(true);
-    if (m_report && secondsBetween(m_report->checkedAt, m_ports.clock.now()) > staleMenuSeconds) {
+    if (m_report &&
+        secondsBetween(m_reportStartedAt, m_ports.clock.steadyNow()) > staleMenuSeconds) {
         refresh();
     }
 }
@@ -312,28 +368,44 @@ void AppController::openGuide() {
 void AppController::installGuideAnswers() {
     m_ports.guide.setAccepted(m_accepted.contains(CheckID::rebootLogin));
     GuideAnswers answers;
+    // The guide shows an answer once it is stored; until then, and when it could not be,
+    // it shows what is stored.
     answers.otherWayIn = [alive = std::weak_ptr<const bool>(m_alive), this](bool value) {
         if (alive.expired()) {
             return;
         }
-        m_ports.preferences.setOtherWayIn(value);
-        if (auto guide = m_ports.guide.guide()) {
-            guide->otherWayIn = value;
-            m_ports.guide.setGuide(std::move(*guide));
-        }
-        refresh();
+        save(
+            NotSavedDialog::Change::otherWayIn,
+            [value](Preferences& preferences) { return preferences.setOtherWayIn(value); },
+            [this, value](bool stored) {
+                if (!stored) {
+                    return;
+                }
+                if (auto guide = m_ports.guide.guide()) {
+                    guide->otherWayIn = value;
+                    m_ports.guide.setGuide(std::move(*guide));
+                }
+                refresh();
+            });
     };
     answers.rehearsed = [alive = std::weak_ptr<const bool>(m_alive), this](bool value) {
         if (alive.expired()) {
             return;
         }
         const auto date = value ? std::optional<Time>(m_ports.clock.now()) : std::nullopt;
-        m_ports.preferences.setRehearsedAt(date);
-        if (auto guide = m_ports.guide.guide()) {
-            guide->rehearsedAt = date;
-            m_ports.guide.setGuide(std::move(*guide));
-        }
-        refresh();
+        save(
+            NotSavedDialog::Change::rehearsal,
+            [date](Preferences& preferences) { return preferences.setRehearsedAt(date); },
+            [this, date](bool stored) {
+                if (!stored) {
+                    return;
+                }
+                if (auto guide = m_ports.guide.guide()) {
+                    guide->rehearsedAt = date;
+                    m_ports.guide.setGuide(std::move(*guide));
+                }
+                refresh();
+            });
     };
     answers.accepted = [alive = std::weak_ptr<const bool>(m_alive), this](bool value) {
         if (!alive.expired()) {
@@ -342,10 +414,19 @@ void AppController::installGuideAnswers() {
     };
     answers.cardTaken = guarded([this] {
         const auto& guide = m_ports.guide.guide();
-        if (guide && guide->cardAddress) {
-            m_ports.preferences.setCardAddress(guide->cardAddress);
-            refresh();
+        if (!guide || !guide->cardAddress) {
+            return;
         }
+        save(
+            NotSavedDialog::Change::cardAddress,
+            [address = guide->cardAddress](Preferences& preferences) {
+                return preferences.setCardAddress(address);
+            },
+            [this](bool stored) {
+                if (stored) {
+                    refresh();
+                }
+            });
     });
     answers.visibility = [alive = std::weak_ptr<const bool>(m_alive), this](bool visible) {
         if (!alive.expired()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/dialogs/NotSavedDialog.h"
 #include "app/shell/CheckSource.h"
 #include "app/shell/Clipboard.h"
 #include "app/shell/Clock.h"
@@ -11,6 +12,7 @@
 #include "app/shell/MenuItem.h"
 #include "app/shell/Notifier.h"
 #include "app/shell/Opener.h"
+#include "app/shell/PreferenceWriter.h"
 #include "app/shell/RecoveryRunner.h"
 #include "app/shell/ScriptLauncher.h"
 #include "app/shell/StatusItem.h"
@@ -46,7 +48,10 @@ struct AppPorts {
     GuidePresenter& guide;
     Desktop& desktop;
     Log& log;
+    /// The owner's settings as stored; read on the main thread.
     Preferences& preferences;
+    /// Where every change to them goes; nothing is written on the main thread.
+    PreferenceWriter& writer;
     /// The owner's short time format, for "Last checked".
     std::function<std::string(Time)> shortTime;
     /// The running system's version (and name, on Linux), for the version line.
@@ -116,7 +121,14 @@ class AppController {
     void rebuildMenu();
     void updateIcon();
     void setAccepted(CheckID check, bool on);
-    void resetAlertToCurrentProblems();
+    /// The alert state that counts every current problem as announced.
+    ProblemAlert::State knowingCurrentProblems(const CheckIDSet& accepted) const;
+    /// Writes an owner's `change`; when it fails, says so once and shows the menu as stored.
+    /// `after` runs on the main thread either way, told whether it was stored.
+    void save(NotSavedDialog::Change change, PreferenceWriter::Change write,
+              std::function<void(bool stored)> after);
+    /// Writes what the application remembers between runs; a failure is logged as `what`.
+    void remember(const std::string& what, PreferenceWriter::Change write);
     void post(std::string title, std::string body, std::string label);
     void askRestart(std::string headline, std::string explanation, const std::string& script,
                     const std::string& fileName, std::string_view command);
@@ -130,6 +142,10 @@ class AppController {
     AppPorts m_ports;
     const Lang m_lang;
     std::optional<Report> m_report;
+    /// When the check that made `m_report` was started, on the steady clock.
+    SteadyTime m_reportStartedAt;
+    /// When the running check was started.
+    SteadyTime m_checkStartedAt;
     SafeRestart::Availability m_safeRestart = SafeRestart::Availability::unknown;
     Platform m_platform = Platform::mac;
     std::string m_userName;
@@ -138,11 +154,16 @@ class AppController {
     CheckIDSet m_accepted;
     ProblemAlert::State m_alertState;
     TailscaleRecovery::State m_recoveryState;
+    /// The pending updates announced in this run, so a store that cannot be written never
+    /// has the same notice posted again.
+    std::optional<std::string> m_announcedUpdate;
     std::optional<std::string> m_loggedUpdates;
     std::optional<std::string> m_loggedBackup;
     std::optional<std::string> m_loggedTailscale;
     bool m_isChecking = false;
     bool m_needsAnotherCheck = false;
+    /// Whether notifications may be shown is being asked.
+    bool m_askingPermission = false;
     bool m_menuIsOpen = false;
     bool m_menuNeedsRebuild = false;
     std::unique_ptr<RepeatingTimer> m_timer;

@@ -138,6 +138,13 @@ void AppController::runScript(const std::string& fileName, const std::string& sc
                 .value_or(false)) {
             m_ports.clipboard.setText(manual->command);
         }
+    } else if (const auto* missing = std::get_if<ScriptLauncher::NoInterpreter>(&outcome)) {
+        if (askChoice(m_ports.dialogs,
+                      ScriptDialogs::noInterpreter(missing->interpreter, missing->path,
+                                                   missing->command, m_lang))
+                .value_or(false)) {
+            m_ports.clipboard.setText(missing->command);
+        }
     }
 }
 
@@ -148,46 +155,75 @@ void AppController::copyResults() {
 }
 
 void AppController::toggleTailscaleRecovery() {
-    if (m_ports.preferences.restartTailscale()) {
-        m_ports.preferences.setRestartTailscale(false);
-        m_recoveryState = {};
-        return rebuildMenu();
-    }
-    if (!askChoice(m_ports.dialogs, SwitchDialogs::tailscaleRecovery(m_lang)).value_or(false)) {
+    const bool on = !m_ports.preferences.restartTailscale();
+    if (on &&
+        !askChoice(m_ports.dialogs, SwitchDialogs::tailscaleRecovery(m_lang)).value_or(false)) {
         return;
     }
-    m_ports.preferences.setRestartTailscale(true);
-    m_recoveryState = {};
-    rebuildMenu();
-    refresh();
+    save(
+        NotSavedDialog::Change::tailscaleRecovery,
+        [on](Preferences& preferences) { return preferences.setRestartTailscale(on); },
+        [this, on](bool stored) {
+            if (stored) {
+                m_recoveryState = {};
+            }
+            rebuildMenu();
+            if (stored && on) {
+                refresh();
+            }
+        });
 }
 
 void AppController::toggleNotifications() {
     if (m_ports.preferences.notifyProblems()) {
-        m_ports.preferences.setNotifyProblems(false);
-        return rebuildMenu();
+        return save(
+            NotSavedDialog::Change::notifications,
+            [](Preferences& preferences) { return preferences.setNotifyProblems(false); },
+            [this](bool) { rebuildMenu(); });
     }
+    // One question at a time: clicks while it is out would each end in the same answer.
+    if (m_askingPermission) {
+        return;
+    }
+    m_askingPermission = true;
     m_ports.notifier.requestPermission([alive = std::weak_ptr<const bool>(m_alive),
                                         this](bool granted, std::optional<std::string> error) {
         if (alive.expired()) {
             return;
         }
+        m_askingPermission = false;
         if (error) {
             m_ports.log.error("notify", "permission: " + *error);
         }
         if (!granted) {
-            const auto dialog =
-                SwitchDialogs::notificationsDenied(m_ports.notifier.hasSettings(), m_lang);
+            const auto dialog = SwitchDialogs::notificationsDenied(
+                m_ports.notifier.grantedBy(), m_ports.notifier.hasSettings(), error, m_lang);
             if (askChoice(m_ports.dialogs, dialog).value_or(false)) {
                 m_ports.notifier.openSettings();
             }
             return;
         }
-        m_ports.preferences.setNotifyProblems(true);
-        resetAlertToCurrentProblems();
-        rebuildMenu();
-        post(ProblemAlert::confirmationTitle(m_lang), ProblemAlert::confirmationBody(m_lang),
-             "switched-on");
+        // What is already wrong when notifications are switched on is not news. The switch
+        // is written last, so it is never on without that.
+        const auto announced = knowingCurrentProblems(m_accepted).announced;
+        save(
+            NotSavedDialog::Change::notifications,
+            [announced](Preferences& preferences) {
+                if (auto stored = preferences.setAnnouncedProblems(announced); !stored) {
+                    return stored;
+                }
+                return preferences.setNotifyProblems(true);
+            },
+            [this](bool stored) {
+                if (stored) {
+                    m_alertState = knowingCurrentProblems(m_accepted);
+                }
+                rebuildMenu();
+                if (stored) {
+                    post(ProblemAlert::confirmationTitle(m_lang),
+                         ProblemAlert::confirmationBody(m_lang), "switched-on");
+                }
+            });
     });
 }
 

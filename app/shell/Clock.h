@@ -19,10 +19,12 @@ class Clock {
   public:
     virtual ~Clock() = default;
 
-    /// The wall-clock time.
+    /// The wall-clock time: for what is shown or stored, never for how long something took.
     virtual Time now() const = 0;
     /// Seconds on a steady clock from an arbitrary fixed point; animations align to it.
     virtual double monotonicSeconds() const = 0;
+    /// The steady clock's time, for waits that setting the system's clock must not change.
+    SteadyTime steadyNow() const { return steadyFromSeconds(monotonicSeconds()); }
     /// Runs `task` once, `seconds` from now.
     virtual void after(double seconds, std::function<void()> task) = 0;
     /// Runs `task` every `seconds` until the returned handle is destroyed.

@@ -17,9 +17,15 @@ class Notifier {
         bool operator==(const Notification&) const = default;
     };
 
+    /// Who decides whether notifications may be shown: the system's settings, where the
+    /// owner allows them (a Mac), or the desktop's notification service, which shows them
+    /// when it runs and answers (Linux).
+    enum class Grantor { systemSettings, notificationService };
+
     virtual ~Notifier() = default;
+    virtual Grantor grantedBy() const = 0;
     /// Asks whether notifications may be shown; `done` runs on the main thread with the
-    /// answer and, when asking failed, why.
+    /// answer and, when asking failed, why, within a short time limit.
     virtual void
     requestPermission(std::function<void(bool granted, std::optional<std::string> error)> done) = 0;
     /// Shows `notification` now; it never replaces an earlier one.

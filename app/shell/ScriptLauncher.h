@@ -19,12 +19,20 @@ class ScriptLauncher {
         std::string command;
         bool operator==(const NoTerminal&) const = default;
     };
+    /// The script was written, but the interpreter it needs (zsh) is not installed, so
+    /// nothing was run; `command` runs it once it is.
+    struct NoInterpreter {
+        std::string interpreter;
+        std::string path;
+        std::string command;
+        bool operator==(const NoInterpreter&) const = default;
+    };
     /// Nothing was run; `reason` says why, for the owner.
     struct Failed {
         std::string reason;
         bool operator==(const Failed&) const = default;
     };
-    using Outcome = std::variant<Opened, NoTerminal, Failed>;
+    using Outcome = std::variant<Opened, NoTerminal, NoInterpreter, Failed>;
 
     virtual ~ScriptLauncher() = default;
     /// Writes `script` as "<name>.command" and opens it in a terminal.

@@ -76,10 +76,13 @@ void StatusMenu::show(const std::vector<MenuItem>& items, Chosen chosen) {
             continue;
         }
         QAction* action = shown[static_cast<qsizetype>(index)];
-        if (before && before->kind == item.kind && before->emphasised == item.emphasised) {
+        if (before && before->kind == item.kind && before->emphasised == item.emphasised &&
+            before->action == MenuItem::Action::none && item.action == MenuItem::Action::none) {
             update(action, item);
         } else {
-            // Another kind of line: its font and role are set only on a new action.
+            // Another kind of line (its font and role are set only on a new action), or one
+            // that can be picked: a panel may still show the menu from before, and a pick
+            // there names the action's id, which must never come to mean another item.
             insertAction(action, make(item, index));
             removeAction(action);
             delete action;

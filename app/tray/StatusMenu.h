@@ -20,7 +20,9 @@ class StatusMenu : public QMenu {
     explicit StatusMenu(QWidget* parent = nullptr);
     /// Shows `items`; `chosen` runs when an item's action is picked. Only the items that
     /// differ from the ones shown are touched: the same list again changes nothing, and a new
-    /// time in one line changes that line alone.
+    /// time in one line changes that line alone. An item that can be picked is never changed
+    /// in place: a changed one is a new action, with a new id in the exported menu, so a pick
+    /// from a menu shown before the change is dropped rather than landing on another item.
     void show(const std::vector<MenuItem>& items, Chosen chosen);
 
   protected:

@@ -25,7 +25,7 @@ std::vector<CheckResult> problems(const Report& report, const CheckIDSet& accept
     return found;
 }
 
-StepResult step(const State& state, const std::vector<CheckResult>& problems, Time now) {
+StepResult step(const State& state, const std::vector<CheckResult>& problems, SteadyTime now) {
     State next;
     for (const auto& problem : problems) {
         // Only what is still a problem is remembered, so one that went away and came back

@@ -18,8 +18,9 @@ inline constexpr double settleSeconds = 45;
 
 /// What the alert remembers between checks.
 struct State {
-    /// When each current problem was first seen in its current run.
-    std::map<CheckID, Time> firstSeen;
+    /// When each current problem was first seen in its current run, on the steady clock:
+    /// setting the system's clock neither hastens nor holds back an announcement.
+    std::map<CheckID, SteadyTime> firstSeen;
     /// Problems already announced that are still problems; this is what is persisted.
     CheckIDSet announced;
 
@@ -43,10 +44,10 @@ struct StepResult {
 /// `warn` whose id is not accepted. `ok` and `info` never are.
 std::vector<CheckResult> problems(const Report& report, const CheckIDSet& accepted);
 
-/// Advances the alert by one check with the current `problems` at `now`. A problem is
-/// announced once it has been present for at least `settleSeconds`, never in the step
-/// that first sees it; problems that went away are forgotten.
-StepResult step(const State& state, const std::vector<CheckResult>& problems, Time now);
+/// Advances the alert by one check with the current `problems` at `now` (steady clock). A problem
+/// is announced once it has been present for at least `settleSeconds`, never in the step that first
+/// sees it; problems that went away are forgotten.
+StepResult step(const State& state, const std::vector<CheckResult>& problems, SteadyTime now);
 
 /// The title of the menu switch.
 std::string menuTitle(Lang lang);

@@ -42,13 +42,13 @@ std::string summary(const TailscaleState& state) {
 namespace {
 
 // A wait is over once at least `wait` seconds have passed since `since`.
-bool waited(Time since, Time now, double wait) {
+bool waited(SteadyTime since, SteadyTime now, double wait) {
     return secondsBetween(since, now) >= wait;
 }
 
 } // namespace
 
-StepResult step(const State& state, std::optional<Action> needed, bool up, Time now) {
+StepResult step(const State& state, std::optional<Action> needed, bool up, SteadyTime now) {
     if (!needed) {
         if (!up) {
             // A state no action can fix (a login is needed, say) neither starts nor ends an

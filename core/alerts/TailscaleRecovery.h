@@ -30,11 +30,12 @@ inline constexpr int maxAttempts = 3;
 inline constexpr double verdictSeconds = 90;
 
 /// Where the watchdog stands in the current outage. A default-constructed state is fresh.
-/// Kept in memory only; it does not outlive the process.
+/// Kept in memory only; it does not outlive the process. Its times are on the steady clock,
+/// so setting the system's clock changes no wait.
 struct State {
-    std::optional<Time> downSince;   ///< when the outage was first seen needing an action
-    int attempts = 0;                ///< actions started in this outage
-    std::optional<Time> lastAttempt; ///< when the last action was started
+    std::optional<SteadyTime> downSince;   ///< when the outage was first seen needing an action
+    int attempts = 0;                      ///< actions started in this outage
+    std::optional<SteadyTime> lastAttempt; ///< when the last action was started
     std::optional<Action> lastAction;
     bool saidGaveUp = false; ///< the give-up notice for this outage was produced
 
@@ -76,9 +77,9 @@ bool isUp(const TailscaleState& state);
 std::string summary(const TailscaleState& state);
 
 /// Advances the watchdog by one check. `needed` is what the current Tailscale state calls
-/// for, `up` whether Tailscale is up, `now` the time of the check. Pure: the same
-/// arguments always give the same result.
-StepResult step(const State& state, std::optional<Action> needed, bool up, Time now);
+/// for, `up` whether Tailscale is up, `now` the time of the check on the steady clock.
+/// Pure: the same arguments always give the same result.
+StepResult step(const State& state, std::optional<Action> needed, bool up, SteadyTime now);
 
 /// The title of the menu switch.
 std::string menuTitle(Lang lang);

@@ -128,7 +128,11 @@ std::string parentFolder(const std::string& path) {
 bool makeFolders(const std::string& folder) {
     struct stat info {};
     if (::stat(folder.c_str(), &info) == 0) {
-        return S_ISDIR(info.st_mode);
+        if (!S_ISDIR(info.st_mode)) {
+            errno = ENOTDIR;
+            return false;
+        }
+        return true;
     }
     const auto parent = parentFolder(folder);
     if (parent != folder && !makeFolders(parent)) {

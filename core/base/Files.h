@@ -45,6 +45,7 @@ std::string readProblem(const FileContents& contents);
 std::string parentFolder(const std::string& path);
 
 /// Creates `folder` and its missing parents (mode 0700); true when it exists afterwards.
+/// On false, errno says why (ENOTDIR when something else is in the way).
 bool makeFolders(const std::string& folder);
 
 /// Writes all of `bytes` to `fd`, going on after interruptions and short writes; false

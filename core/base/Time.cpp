@@ -74,6 +74,15 @@ double secondsBetween(Time earlier, Time later) {
     return std::chrono::duration<double>(later - earlier).count();
 }
 
+double secondsBetween(SteadyTime earlier, SteadyTime later) {
+    return std::chrono::duration<double>(later - earlier).count();
+}
+
+SteadyTime steadyFromSeconds(double seconds) {
+    return SteadyTime{
+        std::chrono::duration_cast<SteadyTime::duration>(std::chrono::duration<double>(seconds))};
+}
+
 Time addSeconds(Time time, double seconds) {
     return time +
            std::chrono::duration_cast<Time::duration>(std::chrono::duration<double>(seconds));

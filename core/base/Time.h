@@ -10,6 +10,13 @@ namespace quellin {
 /// An absolute point in time; sub-second precision is kept.
 using Time = std::chrono::system_clock::time_point;
 
+/// A point on the steady clock, for how long something has lasted: unlike `Time` it never
+/// jumps when the system's clock is set. Its zero is arbitrary (for example the boot).
+using SteadyTime = std::chrono::steady_clock::time_point;
+
+/// `seconds` after the steady clock's zero.
+SteadyTime steadyFromSeconds(double seconds);
+
 /// Seconds since 1970-01-01T00:00:00Z as a point in time; values beyond the representable
 /// range (about ±292 years) saturate, NaN gives 1970-01-01.
 Time timeFromUnixSeconds(double seconds);
@@ -19,6 +26,7 @@ double unixSeconds(Time time);
 
 /// `later` minus `earlier`, in seconds (negative when `later` is earlier).
 double secondsBetween(Time earlier, Time later);
+double secondsBetween(SteadyTime earlier, SteadyTime later);
 
 /// `time` moved by `seconds` (which may be negative or fractional).
 Time addSeconds(Time time, double seconds);

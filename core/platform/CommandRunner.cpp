@@ -4,6 +4,7 @@
 #include "core/base/Utf8.h"
 #include "core/platform/ChildProcess.h"
 #include "core/platform/ChildReaper.h"
+#include "core/platform/ProcessFeatures.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,7 +13,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -113,12 +113,33 @@ std::optional<Pipe> makePipe() {
 // answer at once otherwise spend more time in the first pause than in running. Invalid
 // where the system has none; the wait then checks at growing intervals.
 Descriptor exitNotice(pid_t pid) {
-#if defined(__linux__) && defined(SYS_pidfd_open)
+#if defined(QUELLIN_EXIT_DESCRIPTOR)
     return Descriptor(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
 #else
     static_cast<void>(pid);
     return Descriptor();
 #endif
+}
+
+// What ended a wait for a descriptor.
+enum class Woken { ready, stopped, timedOut, failed };
+
+// Waits until `fd` is readable or `wait` has passed, but no longer than the interval at
+// which a stop of all runs is looked for; an interrupted wait counts as timed out, so the
+// caller looks again.
+Woken waitFor(int fd, Clock::duration wait) {
+    if (ChildReaper::stopped()) {
+        return Woken::stopped;
+    }
+    const auto slice = std::clamp<std::chrono::milliseconds::rep>(
+        std::chrono::ceil<std::chrono::milliseconds>(wait).count(), 0,
+        ChildReaper::stopCheckInterval.count());
+    pollfd watched{fd, POLLIN, 0};
+    const int ready = ::poll(&watched, 1, static_cast<int>(slice));
+    if (ready < 0) {
+        return errno == EINTR ? Woken::timedOut : Woken::failed;
+    }
+    return ready > 0 ? Woken::ready : Woken::timedOut;
 }
 
 // A started child that is, in the end, always waited for: by this call when it exits in
@@ -133,33 +154,32 @@ class StartedChild {
     void giveUp() {
         if (m_pid <= 0)
             return; // kill(-0) or kill(1) would reach far more than the child
-        // The child is not reaped yet, so its pid, and with it the group id, is still ours.
-        ::kill(-m_pid, SIGTERM);
+        // The reaper asks the group to terminate while the child is surely unreaped.
         ChildReaper::takeOver(m_pid, terminationGraceSeconds);
         m_pid = -1;
     }
 
     /// The exit status once the child has exited, or nothing when the deadline passed first
-    /// (the child is then given up on) or when it was no longer ours to wait for.
+    /// or all runs were stopped (the child is then given up on), or when it was no longer
+    /// ours to wait for.
     std::optional<std::int32_t> awaitExit(Clock::time_point deadline) {
         // Opened while the child is still unreaped, so it cannot name another process.
         const auto notice = exitNotice(m_pid);
         bool noticeWorks = notice.get() >= 0;
         auto pause = std::chrono::duration_cast<Clock::duration>(firstExitCheckPause);
         for (;;) {
-            int status = 0;
-            const auto result = ::waitpid(m_pid, &status, WNOHANG);
-            if (result == m_pid) {
+            const auto wait = ChildReaper::reapIfExited(m_pid);
+            switch (wait.state) {
+            case ChildReaper::Wait::State::exited:
                 m_pid = -1;
-                return ChildProcess::exitStatus(status);
-            }
-            if (result < 0) {
-                if (errno == EINTR)
-                    continue;
-                // ECHILD: reaped elsewhere (e.g. SIGCHLD set to be ignored). The pid may be
-                // reused already, so it must not be signalled.
+                return ChildProcess::exitStatus(wait.status);
+            case ChildReaper::Wait::State::lost:
+                // Reaped elsewhere (e.g. SIGCHLD set to be ignored). The pid may be reused
+                // already, so it must not be signalled.
                 m_pid = -1;
                 return std::nullopt;
+            case ChildReaper::Wait::State::running:
+                break;
             }
             const auto now = Clock::now();
             if (now >= deadline) {
@@ -167,15 +187,17 @@ class StartedChild {
                 return std::nullopt;
             }
             if (noticeWorks) {
-                const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
-                pollfd exited{notice.get(), POLLIN, 0};
-                if (::poll(&exited, 1,
-                           static_cast<int>(std::min<std::chrono::milliseconds::rep>(
-                               left.count(), 60'000))) < 0 &&
-                    errno != EINTR) {
-                    noticeWorks = false;
+                const auto woken = waitFor(notice.get(), deadline - now);
+                if (woken == Woken::stopped) {
+                    giveUp();
+                    return std::nullopt;
                 }
+                noticeWorks = woken != Woken::failed;
                 continue;
+            }
+            if (ChildReaper::stopped()) {
+                giveUp();
+                return std::nullopt;
             }
             std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
             pause = std::min<Clock::duration>(pause * 2, longestExitCheckPause);
@@ -186,9 +208,10 @@ class StartedChild {
     pid_t m_pid;
 };
 
-enum class Drain { ended, timedOut, tooLong, failed };
+enum class Drain { ended, timedOut, tooLong, stopped, failed };
 
-// Reads until end of output, the deadline or the output limit, whichever comes first.
+// Reads until end of output, the deadline, the output limit or the stop of all runs,
+// whichever comes first.
 Drain drain(int fd, Clock::time_point deadline, std::size_t outputLimit, std::string& bytes) {
     std::vector<char> chunk(readChunkBytes);
     for (;;) {
@@ -208,14 +231,16 @@ Drain drain(int fd, Clock::time_point deadline, std::size_t outputLimit, std::st
             continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK)
             return Drain::failed;
-        // Nothing to read yet: sleep until there is, or the deadline. Waits are sliced so
-        // the millisecond count always fits poll's argument.
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
-        const auto wait =
-            static_cast<int>(std::min<std::chrono::milliseconds::rep>(left.count(), 60'000));
-        pollfd ready{fd, POLLIN, 0};
-        if (::poll(&ready, 1, wait) < 0 && errno != EINTR)
+        // Nothing to read yet: sleep until there is, the deadline or a stop.
+        switch (waitFor(fd, deadline - now)) {
+        case Woken::stopped:
+            return Drain::stopped;
+        case Woken::failed:
             return Drain::failed;
+        case Woken::ready:
+        case Woken::timedOut:
+            break;
+        }
     }
 }
 
@@ -233,8 +258,10 @@ std::optional<ToolOutput> run(const std::string& path, const std::vector<std::st
     auto pipe = makePipe();
     if (!pipe)
         return std::nullopt;
-    const auto pid = ChildProcess::spawn(path, arguments, environment, pipe->writeEnd.get(),
-                                         includeStandardError);
+    const auto pid = ChildReaper::start([&] {
+        return ChildProcess::spawn(path, arguments, environment, pipe->writeEnd.get(),
+                                   includeStandardError);
+    });
     // From here on only the child (and what it starts) holds the write end, so end of output
     // means all of them have closed it.
     pipe->writeEnd.reset();
@@ -249,7 +276,8 @@ std::optional<ToolOutput> run(const std::string& path, const std::vector<std::st
     }
     pipe->readEnd.reset();
     const auto status = child.awaitExit(std::max(deadline, Clock::now() + shortestExitWait));
-    if (!status)
+    // A tool ended by a stop of all runs has no result, whatever it left.
+    if (!status || ChildReaper::stopped())
         return std::nullopt;
     // Tools nearly always print well-formed text; those bytes are kept as they are, which
     // spares a copy of a large output and leaves the buffer's spare room to readers that
@@ -268,11 +296,15 @@ std::optional<std::int32_t> runForStatus(const std::string& path,
         return std::nullopt;
     }
     const auto deadline = deadlineAfter(timeoutSeconds);
-    const auto pid = ChildProcess::spawn(path, arguments, environment, -1, false);
+    const auto pid = ChildReaper::start(
+        [&] { return ChildProcess::spawn(path, arguments, environment, -1, false); });
     if (!pid)
         return std::nullopt;
     StartedChild child(*pid);
-    return child.awaitExit(deadline);
+    const auto status = child.awaitExit(deadline);
+    if (ChildReaper::stopped())
+        return std::nullopt;
+    return status;
 }
 
 bool isExecutableFile(const std::string& path) {

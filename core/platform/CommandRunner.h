@@ -49,6 +49,8 @@ bool isExecutableFile(const std::string& path);
 ///   is killed after `terminationGraceSeconds` and the child reaped in the background.
 /// - After the end of output the exit is waited for until the limit, but at least one more
 ///   second; a child that has not exited by then is given up on in the same way.
+/// - Once `ChildReaper::stopAll` has been called, nothing is started and nothing is
+///   returned; a run in progress then ends within a tenth of a second, its tool killed.
 std::optional<ToolOutput> run(const std::string& path, const std::vector<std::string>& arguments,
                               bool includeStandardError,
                               const std::map<std::string, std::string>& environment,

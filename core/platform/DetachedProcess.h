@@ -21,4 +21,14 @@ namespace quellin::DetachedProcess {
 std::optional<std::string> start(const std::string& path,
                                  const std::vector<std::string>& arguments);
 
+/// Moves the starting of programs out of this process's tree: a small helper process is
+/// made now and handed at once to the system (or to the session's reaper), and every later
+/// `start` has it start the program. Programs started so are never this process's
+/// descendants, so a process that adopts orphans (ChildReaper::adoptOrphans) neither
+/// adopts them nor ends them when it ends. Call once, while this process has a single
+/// thread, before it adopts orphans. The helper ends when this process does. False when no
+/// helper could be made; `start` then starts programs itself, as it does when the helper
+/// is gone.
+bool startHelper();
+
 } // namespace quellin::DetachedProcess

@@ -7,36 +7,48 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <variant>
 
 namespace quellin {
 
 namespace {
+
+using FileIdentity = FilePreferenceStore::FileIdentity;
 
 // A key or text holding NUL would be stored cut short at it; such a change is refused.
 bool storable(std::string_view key, const std::optional<PlistValue>& value) {
     return key.find('\0') == std::string_view::npos && (!value || !holdsNul(*value));
 }
 
-// The identity of the store's file at one moment: a writer that finishes puts a new file in
-// its place.
-struct FileVersion {
-    ino_t inode = 0;
-    off_t size = 0;
-    time_t modified = 0;
-    bool operator==(const FileVersion&) const = default;
-};
+std::int64_t nanoseconds(const timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
 
-FileVersion versionOf(const std::string& path) {
+// The identity of what is at `path` now (following links); nothing when nothing is there.
+std::optional<FileIdentity> identityOf(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
-        return {};
+        return std::nullopt;
     }
-    return {info.st_ino, info.st_size, info.st_mtime};
+    return FileIdentity{info.st_dev, info.st_ino, info.st_size, nanoseconds(info.st_mtim),
+                        nanoseconds(info.st_ctim)};
+}
+
+// "10 s", "0.1 s": a wait as the owner reads it.
+std::string secondsText(std::chrono::milliseconds wait) {
+    const auto tenths = (wait.count() + 50) / 100;
+    return std::to_string(tenths / 10) +
+           (tenths % 10 != 0 ? "." + std::to_string(tenths % 10) : "") + " s";
+}
+
+StoreOutcome failedBecause(const std::string& file, int error) {
+    return StoreOutcome::failed(file, std::strerror(error));
 }
 
 // Holds an exclusive flock on a lock file for its lifetime. The lock file is only ever a
@@ -47,25 +59,33 @@ class FileLock {
   public:
     FileLock(const std::string& path, const std::string& guarded, std::chrono::milliseconds wait)
         : m_fd(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600)) {
+        if (m_fd < 0) {
+            m_outcome = failedBecause(path, errno);
+            return;
+        }
         struct stat info {};
-        if (m_fd < 0 || ::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            m_outcome = StoreOutcome::failed(path, "it is not a regular file");
             release();
             return;
         }
         using Clock = std::chrono::steady_clock;
         auto deadline = Clock::now() + wait;
-        auto version = versionOf(guarded);
+        auto version = identityOf(guarded);
         auto pause = std::chrono::milliseconds(1);
         while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
             if (errno != EWOULDBLOCK && errno != EINTR) {
+                m_outcome = failedBecause(path, errno);
                 release();
                 return;
             }
-            if (const auto now = versionOf(guarded); now != version) {
+            if (const auto now = identityOf(guarded); now != version) {
                 version = now;
                 deadline = Clock::now() + wait;
                 pause = std::chrono::milliseconds(1);
             } else if (Clock::now() >= deadline) {
+                m_outcome = StoreOutcome::failed(path, "another program held it locked for " +
+                                                           secondsText(wait) + " without writing");
                 release();
                 return;
             }
@@ -77,7 +97,8 @@ class FileLock {
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
-    bool held() const { return m_fd >= 0; }
+    /// Stored-like when the lock is held; else why it is not.
+    const StoreOutcome& outcome() const { return m_outcome; }
 
   private:
     void release() {
@@ -88,13 +109,14 @@ class FileLock {
     }
 
     int m_fd;
+    StoreOutcome m_outcome;
 };
 
 // The values a write starts from: the current file's, or none when there is no file yet.
 // A file that exists but cannot be read whole (unreadable, too large, not a regular file) is
 // left alone rather than replaced by a store that would lose every other key; one that is
 // read but does not parse counts as empty.
-std::optional<PlistDictionary> valuesToUpdate(const std::string& path) {
+std::variant<PlistDictionary, StoreOutcome> valuesToUpdate(const std::string& path) {
     const auto contents = readFile(path);
     switch (contents.status) {
     case FileStatus::read:
@@ -102,11 +124,13 @@ std::optional<PlistDictionary> valuesToUpdate(const std::string& path) {
     case FileStatus::missing:
         return PlistDictionary{};
     case FileStatus::notRegular:
+        return StoreOutcome::failed(path, "it is not a regular file");
     case FileStatus::tooLarge:
+        return StoreOutcome::failed(path, "it is too large to read");
     case FileStatus::failed:
-        return std::nullopt;
+        return failedBecause(path, contents.error);
     }
-    return std::nullopt;
+    return failedBecause(path, contents.error);
 }
 
 } // namespace
@@ -119,46 +143,62 @@ std::string FilePreferenceStore::defaultPath() {
 }
 
 std::optional<PlistValue> FilePreferenceStore::value(std::string_view key) const {
-    const auto values = readPropertyListFile(m_path);
-    if (!values) {
+    const std::lock_guard lock(m_cacheMutex);
+    const auto before = identityOf(m_path);
+    if (!before) {
+        m_cachedIdentity.reset();
         return std::nullopt;
     }
-    const auto found = values->find(key);
-    if (found == values->end()) {
+    if (before != m_cachedIdentity) {
+        m_cachedValues = readPropertyListFile(m_path);
+        // A file replaced while it was read is read again next time; only what was read
+        // from one version is kept as that version.
+        m_cachedIdentity = identityOf(m_path) == before ? before : std::nullopt;
+    }
+    if (!m_cachedValues) {
+        return std::nullopt;
+    }
+    const auto found = m_cachedValues->find(key);
+    if (found == m_cachedValues->end()) {
         return std::nullopt;
     }
     return found->second;
 }
 
-bool FilePreferenceStore::setValue(std::string_view key, const std::optional<PlistValue>& value) {
-    if (!storable(key, value) || !makeFolders(parentFolder(m_path))) {
-        return false;
+StoreOutcome FilePreferenceStore::setValue(std::string_view key,
+                                           const std::optional<PlistValue>& value) {
+    if (!storable(key, value)) {
+        return StoreOutcome::failed(m_path, "a key or text holding NUL cannot be stored");
+    }
+    const auto folder = parentFolder(m_path);
+    if (!makeFolders(folder)) {
+        return failedBecause(folder, errno);
     }
     const FileLock lock(m_path + ".lock", m_path, m_lockWait);
-    if (!lock.held()) {
-        return false;
+    if (!lock.outcome()) {
+        return lock.outcome();
     }
     auto current = valuesToUpdate(m_path);
-    if (!current) {
-        return false;
+    if (auto* refused = std::get_if<StoreOutcome>(&current)) {
+        return *refused;
     }
-    auto& values = *current;
+    auto& values = std::get<PlistDictionary>(current);
     if (value) {
         values.insert_or_assign(std::string(key), *value);
     } else {
         const auto found = values.find(key);
         if (found == values.end()) {
-            return true;
+            return {};
         }
         values.erase(found);
     }
     if (!replaceFileAtomically(m_path, xmlPropertyList(values))) {
-        return false;
+        return failedBecause(m_path, errno);
     }
     // Every writer holds the lock, so a temporary left beside the file now is one whose
     // writer was killed.
     removeStaleTemporaries(m_path);
-    return true;
+    return {};
 }
 
 std::optional<PlistValue> MemoryPreferenceStore::value(std::string_view key) const {
@@ -170,9 +210,10 @@ std::optional<PlistValue> MemoryPreferenceStore::value(std::string_view key) con
     return found->second;
 }
 
-bool MemoryPreferenceStore::setValue(std::string_view key, const std::optional<PlistValue>& value) {
+StoreOutcome MemoryPreferenceStore::setValue(std::string_view key,
+                                             const std::optional<PlistValue>& value) {
     if (!storable(key, value)) {
-        return false;
+        return StoreOutcome::failed("memory", "a key or text holding NUL cannot be stored");
     }
     const std::lock_guard lock(m_mutex);
     if (value) {
@@ -180,7 +221,7 @@ bool MemoryPreferenceStore::setValue(std::string_view key, const std::optional<P
     } else if (const auto found = m_values.find(key); found != m_values.end()) {
         m_values.erase(found);
     }
-    return true;
+    return {};
 }
 
 } // namespace quellin

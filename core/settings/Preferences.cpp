@@ -55,7 +55,7 @@ CheckIDSet Preferences::checkIDs(std::string_view key) const {
     return ids;
 }
 
-bool Preferences::setCheckIDs(std::string_view key, const CheckIDSet& value) {
+StoreOutcome Preferences::setCheckIDs(std::string_view key, const CheckIDSet& value) {
     std::vector<std::string> names;
     for (const auto id : value) {
         names.emplace_back(rawValue(id));
@@ -72,7 +72,7 @@ bool Preferences::otherWayIn() const {
     return flag(Key::otherWayIn);
 }
 
-bool Preferences::setOtherWayIn(bool value) {
+StoreOutcome Preferences::setOtherWayIn(bool value) {
     return m_store.setValue(Key::otherWayIn, PlistValue{value});
 }
 
@@ -80,7 +80,7 @@ std::optional<std::string> Preferences::cardAddress() const {
     return text(Key::cardAddress);
 }
 
-bool Preferences::setCardAddress(const std::optional<std::string>& value) {
+StoreOutcome Preferences::setCardAddress(const std::optional<std::string>& value) {
     return m_store.setValue(Key::cardAddress, textValue(value));
 }
 
@@ -88,7 +88,7 @@ std::optional<Time> Preferences::rehearsedAt() const {
     return date(Key::rehearsedAt);
 }
 
-bool Preferences::setRehearsedAt(const std::optional<Time>& value) {
+StoreOutcome Preferences::setRehearsedAt(const std::optional<Time>& value) {
     return m_store.setValue(Key::rehearsedAt, dateValue(value));
 }
 
@@ -111,7 +111,7 @@ bool Preferences::notifyProblems() const {
     return flag(Key::notifyProblems);
 }
 
-bool Preferences::setNotifyProblems(bool value) {
+StoreOutcome Preferences::setNotifyProblems(bool value) {
     return m_store.setValue(Key::notifyProblems, PlistValue{value});
 }
 
@@ -119,7 +119,7 @@ std::optional<std::string> Preferences::announcedUpdate() const {
     return text(Key::announcedUpdate);
 }
 
-bool Preferences::setAnnouncedUpdate(const std::optional<std::string>& value) {
+StoreOutcome Preferences::setAnnouncedUpdate(const std::optional<std::string>& value) {
     return m_store.setValue(Key::announcedUpdate, textValue(value));
 }
 
@@ -127,7 +127,7 @@ bool Preferences::restartTailscale() const {
     return flag(Key::restartTailscale);
 }
 
-bool Preferences::setRestartTailscale(bool value) {
+StoreOutcome Preferences::setRestartTailscale(bool value) {
     return m_store.setValue(Key::restartTailscale, PlistValue{value});
 }
 
@@ -141,22 +141,25 @@ std::optional<Preferences::TailscaleRecoveryRecord> Preferences::lastTailscaleRe
     return TailscaleRecoveryRecord{*action, *at};
 }
 
-bool Preferences::setLastTailscaleRecovery(const std::optional<TailscaleRecoveryRecord>& value) {
+StoreOutcome
+Preferences::setLastTailscaleRecovery(const std::optional<TailscaleRecoveryRecord>& value) {
     if (!value) {
-        const bool actionRemoved = m_store.setValue(Key::lastTailscaleRecoveryAction, std::nullopt);
-        return m_store.setValue(Key::lastTailscaleRecoveryAt, std::nullopt) && actionRemoved;
+        const auto actionRemoved = m_store.setValue(Key::lastTailscaleRecoveryAction, std::nullopt);
+        const auto timeRemoved = m_store.setValue(Key::lastTailscaleRecoveryAt, std::nullopt);
+        return actionRemoved ? timeRemoved : actionRemoved;
     }
-    const bool actionStored =
+    const auto actionStored =
         m_store.setValue(Key::lastTailscaleRecoveryAction,
                          PlistValue{std::string(TailscaleRecovery::rawValue(value->action))});
-    return m_store.setValue(Key::lastTailscaleRecoveryAt, PlistValue{value->at}) && actionStored;
+    const auto timeStored = m_store.setValue(Key::lastTailscaleRecoveryAt, PlistValue{value->at});
+    return actionStored ? timeStored : actionStored;
 }
 
 CheckIDSet Preferences::announcedProblems() const {
     return checkIDs(Key::announcedProblems);
 }
 
-bool Preferences::setAnnouncedProblems(const CheckIDSet& value) {
+StoreOutcome Preferences::setAnnouncedProblems(const CheckIDSet& value) {
     return setCheckIDs(Key::announcedProblems, value);
 }
 
@@ -164,7 +167,7 @@ CheckIDSet Preferences::acceptedWarnings() const {
     return checkIDs(Key::acceptedWarnings);
 }
 
-bool Preferences::setAcceptedWarnings(const CheckIDSet& value) {
+StoreOutcome Preferences::setAcceptedWarnings(const CheckIDSet& value) {
     return setCheckIDs(Key::acceptedWarnings, value);
 }
 

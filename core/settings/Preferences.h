@@ -12,8 +12,8 @@
 namespace quellin {
 
 /// The owner's settings and the remembered state, each under its key in one store. Every
-/// read asks the store; every write stores the one key at once. A missing or mistyped value
-/// reads as its default.
+/// read asks the store; every write stores its key at once and says whether that worked. A
+/// missing or mistyped value reads as its default.
 class Preferences {
   public:
     /// The store's domain, also the product's identifier.
@@ -29,42 +29,42 @@ class Preferences {
     explicit Preferences(PreferenceStore& store) : m_store(store) {}
 
     bool otherWayIn() const;
-    bool setOtherWayIn(bool value);
+    StoreOutcome setOtherWayIn(bool value);
 
     std::optional<std::string> cardAddress() const;
-    bool setCardAddress(const std::optional<std::string>& value);
+    StoreOutcome setCardAddress(const std::optional<std::string>& value);
 
     std::optional<Time> rehearsedAt() const;
-    bool setRehearsedAt(const std::optional<Time>& value);
+    StoreOutcome setRehearsedAt(const std::optional<Time>& value);
 
     /// Written only by the key-deposit script: seconds since 1970; 0 or less reads as absent.
     std::optional<Time> keyDepositedAt() const;
 
     bool notifyProblems() const;
-    bool setNotifyProblems(bool value);
+    StoreOutcome setNotifyProblems(bool value);
 
     std::optional<std::string> announcedUpdate() const;
-    bool setAnnouncedUpdate(const std::optional<std::string>& value);
+    StoreOutcome setAnnouncedUpdate(const std::optional<std::string>& value);
 
     bool restartTailscale() const;
-    bool setRestartTailscale(bool value);
+    StoreOutcome setRestartTailscale(bool value);
 
     std::optional<TailscaleRecoveryRecord> lastTailscaleRecovery() const;
-    bool setLastTailscaleRecovery(const std::optional<TailscaleRecoveryRecord>& value);
+    StoreOutcome setLastTailscaleRecovery(const std::optional<TailscaleRecoveryRecord>& value);
 
     CheckIDSet announcedProblems() const;
-    bool setAnnouncedProblems(const CheckIDSet& value);
+    StoreOutcome setAnnouncedProblems(const CheckIDSet& value);
 
     /// The warnings the owner has accepted (kept in the same store off macOS).
     CheckIDSet acceptedWarnings() const;
-    bool setAcceptedWarnings(const CheckIDSet& value);
+    StoreOutcome setAcceptedWarnings(const CheckIDSet& value);
 
   private:
     bool flag(std::string_view key) const;
     std::optional<std::string> text(std::string_view key) const;
     std::optional<Time> date(std::string_view key) const;
     CheckIDSet checkIDs(std::string_view key) const;
-    bool setCheckIDs(std::string_view key, const CheckIDSet& value);
+    StoreOutcome setCheckIDs(std::string_view key, const CheckIDSet& value);
 
     PreferenceStore& m_store;
 };

@@ -189,17 +189,31 @@ class AppControllerTest : public QObject {
     }
 
     void notificationsThatAreNotAllowedShowTheDialogAndStayOff_data() {
+        QTest::addColumn<Notifier::Grantor>("grantor");
         QTest::addColumn<bool>("settingsPage");
+        QTest::addColumn<QString>("message");
         QTest::addColumn<QStringList>("buttons");
-        QTest::newRow("the desktop has a settings page")
-            << true << QStringList{"Open Settings", "Close"};
-        QTest::newRow("no settings page") << false << QStringList{"Close"};
+        QTest::newRow("the system's settings, with a page to open")
+            << Notifier::Grantor::systemSettings << true << "Notifications are not allowed"
+            << QStringList{"Open Settings", "Close"};
+        QTest::newRow("the system's settings, no page")
+            << Notifier::Grantor::systemSettings << false << "Notifications are not allowed"
+            << QStringList{"Close"};
+        QTest::newRow("the desktop's service, with a page to open")
+            << Notifier::Grantor::notificationService << true << "No notification service answers"
+            << QStringList{"Open Settings", "Close"};
+        QTest::newRow("the desktop's service, no page")
+            << Notifier::Grantor::notificationService << false << "No notification service answers"
+            << QStringList{"Close"};
     }
     void notificationsThatAreNotAllowedShowTheDialogAndStayOff() {
+        QFETCH(Notifier::Grantor, grantor);
         QFETCH(bool, settingsPage);
+        QFETCH(QString, message);
         QFETCH(QStringList, buttons);
         Running running;
         auto& fake = running.fake;
+        fake.notifier.grantor = grantor;
         fake.notifier.granted = false;
         fake.notifier.error = "no notification service on the session bus";
         fake.notifier.settingsPage = settingsPage;
@@ -207,12 +221,35 @@ class AppControllerTest : public QObject {
         running.app.toggleNotifications();
         QVERIFY(!fake.preferences.notifyProblems());
         QCOMPARE(fake.dialogs.asked.size(), std::size_t(1));
-        QCOMPARE(fake.dialogs.asked[0].message, std::string("Notifications are not allowed"));
+        QCOMPARE(QString::fromStdString(fake.dialogs.asked[0].message), message);
         QCOMPARE(buttonsOf(fake.dialogs.asked[0]), buttons);
+        // A Mac's wording sends the owner to System Settings; a desktop's names its service
+        // and why it did not answer.
+        const auto informative = QString::fromStdString(fake.dialogs.asked[0].informative);
+        QCOMPARE(informative.contains("System Settings"),
+                 grantor == Notifier::Grantor::systemSettings);
+        QCOMPARE(informative.contains("(no notification service on the session bus)"),
+                 grantor == Notifier::Grantor::notificationService);
         QCOMPARE(fake.notifier.settingsOpened, settingsPage ? 1 : 0);
         QVERIFY(fake.notifier.posted.empty());
         QCOMPARE(fake.log.categorised().back(),
                  std::string("notify: permission: no notification service on the session bus"));
+    }
+
+    void onlyOnePermissionRequestIsOutAtATime() {
+        Running running;
+        auto& fake = running.fake;
+        fake.notifier.holding = true;
+        fake.notifier.granted = false;
+        for (int click = 0; click < 3; ++click) {
+            running.app.toggleNotifications();
+        }
+        QCOMPARE(fake.notifier.requests, 1);
+        fake.notifier.answer();
+        QCOMPARE(fake.dialogs.asked.size(), std::size_t(1));
+        // Once answered, the next click asks again.
+        running.app.toggleNotifications();
+        QCOMPARE(fake.notifier.requests, 2);
     }
 
     void aWaitingRestartUpdateIsAnnouncedOnce() {

@@ -107,6 +107,25 @@ class MenuActionsTest : public QObject {
                     "/run/user/1000/DoravikCheck/leave-key.command") != std::string::npos);
         QCOMPARE(fake.clipboard.text(),
                  std::optional<std::string>("zsh /run/user/1000/DoravikCheck/leave-key.command"));
+
+        // Without zsh a terminal would show an error for a moment at most; the owner is told
+        // what to install and what to run, and may copy that.
+        fake.clipboard.texts.clear();
+        fake.scripts.outcome =
+            ScriptLauncher::NoInterpreter{"zsh", "/run/user/1000/DoravikCheck/safe-restart.command",
+                                          "zsh /run/user/1000/DoravikCheck/safe-restart.command"};
+        fake.dialogs.press(0);
+        fake.dialogs.press(1);
+        running.app.askSafeRestart();
+        QCOMPARE(fake.dialogs.asked[5].message, std::string("zsh is not installed"));
+        QCOMPARE(buttonsOf(fake.dialogs.asked[5]), (QStringList{"Close", "Copy Command"}));
+        const auto told = QString::fromStdString(fake.dialogs.asked[5].informative);
+        QVERIFY2(told.contains("sudo apt install zsh") &&
+                     told.endsWith("\n\nzsh /run/user/1000/DoravikCheck/safe-restart.command"),
+                 qPrintable(told));
+        QCOMPARE(
+            fake.clipboard.text(),
+            std::optional<std::string>("zsh /run/user/1000/DoravikCheck/safe-restart.command"));
     }
 
     void theDetailDialogOffersWhatTheCheckAllows_data() {

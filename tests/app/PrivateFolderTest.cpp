@@ -8,6 +8,7 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <sys/stat.h>
@@ -44,35 +45,109 @@ class PrivateFolderTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void theFolderIsInTheRuntimeFolderOrElseTheTemporaryOne_data() {
+    // Every start of one session must meet in the same folder, whatever its environment
+    // lacks: the session's runtime folder comes second also when the variable is missing.
+    void theCandidatesAreTheRuntimeFoldersThenTheUsersOwn_data() {
         QTest::addColumn<QString>("runtime");
         QTest::addColumn<QString>("temporary");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("runtime folder") << "/run/user/1000"
-                                        << "/var/tmp"
-                                        << "/run/user/1000/DoravikCheck";
-        QTest::newRow("relative runtime folder is ignored") << "run/user"
-                                                            << ""
-                                                            << "/tmp/DoravikCheck";
-        QTest::newRow("temporary folder") << ""
-                                          << "/var/tmp/"
-                                          << "/var/tmp/DoravikCheck";
-        QTest::newRow("neither") << ""
-                                 << ""
-                                 << "/tmp/DoravikCheck";
+        QTest::addColumn<QString>("cache");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("runtime folder")
+            << "/run/user/1000/"
+            << "/var/tmp"
+            << ""
+            << QStringList{"/run/user/1000/DoravikCheck", "/var/tmp/DoravikCheck-1000",
+                           "/home/ann/.cache/DoravikCheck"};
+        QTest::newRow("a runtime folder of its own")
+            << "/srv/session"
+            << ""
+            << ""
+            << QStringList{"/srv/session/DoravikCheck", "/run/user/1000/DoravikCheck",
+                           "/tmp/DoravikCheck-1000", "/home/ann/.cache/DoravikCheck"};
+        QTest::newRow("no runtime folder")
+            << ""
+            << "/var/tmp/"
+            << "/home/ann/cache"
+            << QStringList{"/run/user/1000/DoravikCheck", "/var/tmp/DoravikCheck-1000",
+                           "/home/ann/cache/DoravikCheck"};
+        QTest::newRow("relative folders are ignored")
+            << "run/user"
+            << "tmp"
+            << "cache"
+            << QStringList{"/run/user/1000/DoravikCheck", "/tmp/DoravikCheck-1000",
+                           "/home/ann/.cache/DoravikCheck"};
     }
-    void theFolderIsInTheRuntimeFolderOrElseTheTemporaryOne() {
+    void theCandidatesAreTheRuntimeFoldersThenTheUsersOwn() {
         QFETCH(QString, runtime);
         QFETCH(QString, temporary);
-        QFETCH(QString, expected);
-        std::map<std::string, std::string> values;
-        if (!runtime.isEmpty()) {
-            values["XDG_RUNTIME_DIR"] = runtime.toStdString();
+        QFETCH(QString, cache);
+        QFETCH(QStringList, expected);
+        std::map<std::string, std::string> values{{"HOME", "/home/ann"}};
+        for (const auto& [name, value] :
+             {std::pair{"XDG_RUNTIME_DIR", runtime}, std::pair{"TMPDIR", temporary},
+              std::pair{"XDG_CACHE_HOME", cache}}) {
+            if (!value.isEmpty()) {
+                values[name] = value.toStdString();
+            }
         }
-        if (!temporary.isEmpty()) {
-            values["TMPDIR"] = temporary.toStdString();
+        QStringList got;
+        for (const auto& folder : PrivateFolder::candidates(environment(values), 1000)) {
+            got << QString::fromStdString(folder);
         }
-        QCOMPARE(QString::fromStdString(PrivateFolder::path(environment(values))), expected);
+        QCOMPARE(got, expected);
+    }
+
+    // A candidate that cannot be used (a file or a link in its place, another user's, open
+    // to others) gives way to the next; with none left, every reason is given.
+    void theFirstUsableCandidateIsTaken_data() {
+        QTest::addColumn<QString>("inTheWay");
+        QTest::newRow("a file") << "file";
+        QTest::newRow("a link to a folder of ours") << "link";
+        QTest::newRow("a folder open to others") << "open";
+    }
+    void theFirstUsableCandidateIsTaken() {
+        QFETCH(QString, inTheWay);
+        QTemporaryDir base;
+        const fs::path root = base.path().toStdString();
+        fs::create_directories(root / "runtime");
+        fs::create_directories(root / "tmp");
+        fs::create_directories(root / "home" / ".cache");
+        const auto blocked = root / "runtime" / "DoravikCheck";
+        if (inTheWay == "file") {
+            writeFile(blocked, "");
+        } else if (inTheWay == "link") {
+            fs::create_directories(root / "elsewhere");
+            fs::create_directory_symlink(root / "elsewhere", blocked);
+        } else {
+            fs::create_directories(blocked);
+            fs::permissions(blocked, fs::perms::all);
+        }
+        const auto values = environment({{"XDG_RUNTIME_DIR", (root / "runtime").string()},
+                                         {"TMPDIR", (root / "tmp").string()},
+                                         {"HOME", (root / "home").string()}});
+        const auto candidates = PrivateFolder::candidates(values, ::geteuid());
+        const auto found = PrivateFolder::find(values, Lang::en);
+        QVERIFY(std::holds_alternative<std::string>(found));
+        const auto& taken = std::get<std::string>(found);
+        QVERIFY(taken != blocked.string());
+        QVERIFY(std::find(candidates.begin(), candidates.end(), taken) != candidates.end());
+        QCOMPARE(modeOf(taken) & 0777, 0700u);
+
+        // None usable: each reason is told.
+        fs::remove_all(taken);
+        writeFile(root / "tmp" / ("DoravikCheck-" + std::to_string(::geteuid())), "");
+        writeFile(root / "home" / ".cache" / "DoravikCheck", "");
+        std::string reasons;
+        for (const auto& folder : candidates) {
+            const auto refusal = PrivateFolder::ensure(folder, Lang::en);
+            if (!refusal) {
+                QSKIP("this machine's session runtime folder is usable");
+            }
+            reasons += (reasons.empty() ? "" : "\n") + refusal->reason;
+        }
+        const auto none = PrivateFolder::find(values, Lang::en);
+        QVERIFY(std::holds_alternative<PrivateFolder::Refusal>(none));
+        QCOMPARE(std::get<PrivateFolder::Refusal>(none).reason, reasons);
     }
 
     void writingTwiceReplacesTheScriptInPlace() {

@@ -178,6 +178,59 @@ class StatusMenuTest : public QObject {
         QCOMPARE(picked.front(), items[static_cast<std::size_t>(index)]);
     }
 
+    // A panel may show the menu from before a change (the exported menu's layout is read
+    // anew only when it is told), and a pick there names an id. An item that can be picked
+    // and changed is therefore a new action with a new id: the old one is gone, so a pick of
+    // it lands nowhere rather than on another item's action.
+    void aChangedItemThatCanBePickedIsANewOne_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("the first check's place taken by the second check") << "shifted";
+        QTest::newRow("a check's title") << "title";
+        QTest::newRow("a switch turned on") << "switch";
+        QTest::newRow("the item's action") << "action";
+        QTest::newRow("checking, then a report in its place") << "report";
+    }
+    void aChangedItemThatCanBePickedIsANewOne() {
+        QFETCH(QString, change);
+        StatusMenu menu;
+        std::vector<MenuItem> picked;
+        const auto record = [&](const MenuItem& item) { picked.push_back(item); };
+        auto before = menuOf(change == "report" ? "" : "partway");
+        const auto pickable = [](const MenuItem& item) {
+            return item.action != MenuItem::Action::none;
+        };
+        std::size_t index = static_cast<std::size_t>(
+            std::find_if(before.begin(), before.end(), pickable) - before.begin());
+        auto after = before;
+        if (change == "shifted") {
+            // The first check gone: the next one moves up into its place.
+            after.erase(after.begin() + static_cast<std::ptrdiff_t>(index));
+        } else if (change == "title") {
+            after[index].title += " (changed)";
+        } else if (change == "switch") {
+            index = static_cast<std::size_t>(
+                std::find_if(before.begin(), before.end(),
+                             [](const MenuItem& item) { return item.checked.has_value(); }) -
+                before.begin());
+            after[index].checked = !*before[index].checked;
+        } else if (change == "action") {
+            after[index].action = MenuItem::Action::copyResults;
+        } else {
+            after = menuOf("partway");
+        }
+        QVERIFY(index < before.size() && index < after.size());
+        QVERIFY(before[index] != after[index]);
+
+        menu.show(before, record);
+        const QPointer<QAction> shownBefore = menu.actions()[static_cast<qsizetype>(index)];
+        menu.show(after, record);
+        QVERIFY2(shownBefore.isNull(), "the old action, and its id, live on");
+        QVERIFY(!menu.actions().contains(shownBefore.data()));
+        menu.actions()[static_cast<qsizetype>(index)]->trigger();
+        QCOMPARE(picked, pickable(after[index]) ? std::vector<MenuItem>{after[index]}
+                                                : std::vector<MenuItem>{});
+    }
+
     void aSwitchShowsWhatIsStoredNotTheClick() {
         StatusMenu menu;
         menu.show(menuOf("partway"), [](const MenuItem&) {});

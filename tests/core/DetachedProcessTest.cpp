@@ -3,6 +3,8 @@
 
 #include "core/platform/DetachedProcess.h"
 
+#include "core/platform/ChildReaper.h"
+#include "tests/support/ChildScenario.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/ProcessTable.h"
@@ -118,4 +120,55 @@ TEST(DetachedProcess, ARelativePathIsTakenFromTheCurrentFolder) {
     fs::current_path(before);
     EXPECT_EQ(failure, std::nullopt);
     EXPECT_TRUE(eventually([&] { return fs::exists(marker); }));
+}
+
+// A process that takes in orphans (the menu-bar application) still starts programs that
+// outlive it: through the helper, which is no descendant of it, they are never its to adopt
+// or to end, however the program is named. Each runs in a child of the test process, whose
+// adopting orphans must not outlast the scenario.
+TEST(DetachedProcess, ProgramsStartedThroughTheHelperOutliveAProcessThatAdoptsOrphans) {
+    const TemporaryFolder folder("detached");
+    const auto program = writeScript(folder / "program",
+                                     "#!/bin/sh\necho $$ >\"$1.partial\" && mv \"$1.partial\" "
+                                     "\"$1\"\nexec sleep 300\n",
+                                     fs::perms::owner_all);
+    struct Case {
+        const char* name;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"by its full path", program.string()},
+        {"by a path relative to the current folder", "./program"},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto pidFile = folder.path() / ("pid" + std::to_string(++row));
+        const int outcome = inChild([&] {
+            if (!DetachedProcess::startHelper()) {
+                return 10;
+            }
+            ChildReaper::adoptOrphans();
+            fs::current_path(folder.path());
+            if (DetachedProcess::start(c.path, {pidFile.string()})) {
+                return 11;
+            }
+            if (!eventually([&] { return fs::exists(pidFile); })) {
+                return 12;
+            }
+            const auto started = static_cast<pid_t>(std::stol(readFile(pidFile)));
+            const auto state = processState(started);
+            if (!state || state->parent == ::getpid()) {
+                return 13;
+            }
+            ChildReaper::endAll();
+            return isDead(started) ? 14 : 0;
+        });
+        EXPECT_EQ(outcome, 0) << "10: no helper, 11: not started, 12: did not run, 13: a child "
+                                 "of the adopting process, 14: ended with it";
+        if (fs::exists(pidFile)) {
+            Stopper stopper{static_cast<pid_t>(std::stol(readFile(pidFile)))};
+            EXPECT_FALSE(isDead(stopper.pid)) << "it outlived the process that asked for it";
+        }
+    }
 }

@@ -7,6 +7,7 @@
 #include "tests/support/TemporaryFolder.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -61,7 +62,7 @@ TEST(FilePreferenceStore, StoresEveryKindOfValueAsAnXmlPropertyList) {
     EXPECT_EQ(store.value("otherWayIn"), PlistValue{true});
 }
 
-TEST(FilePreferenceStore, ReadsWhatAnotherWriterStoredWithoutCaching) {
+TEST(FilePreferenceStore, SeesWhatAnotherWriterStored) {
     const TemporaryFolder folder("prefs-test");
     const auto path = (folder.path() / "prefs.plist").string();
     FilePreferenceStore first(path);
@@ -282,6 +283,126 @@ TEST(FilePreferenceStore, AStuckLockHolderFailsTheWriteAndLosesNothing) {
     ::close(holder);
     EXPECT_TRUE(store.setValue("other", PlistValue{true}));
     EXPECT_EQ(store.value("keep"), PlistValue{true});
+}
+
+// A write that fails says which file and why, so the owner can be told and can act.
+TEST(FilePreferenceStore, AFailedWriteNamesTheFileAndTheReason) {
+    using namespace std::string_literals;
+    const TemporaryFolder folder("prefs-test");
+    const auto path = folder.path() / "prefs.plist";
+    const auto lock = path.string() + ".lock";
+    const auto blocking = folder.path() / "config";
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        fs::path storePath;
+        std::string key;
+        std::string file;
+        std::string reason;
+    };
+    int holder = -1;
+    const std::vector<Case> cases{
+        {"a folder where the file should be", [&] { fs::create_directory(path); }, path, "a",
+         path.string(), "it is not a regular file"},
+        {"a file where its folder should be", [&] { writeFile(blocking, "not a folder"); },
+         blocking / "com.doravik.check.plist", "a", blocking.string(), "Not a directory"},
+        {"a link as the lock file", [&] { fs::create_symlink(folder.path() / "x", lock); }, path,
+         "a", lock, "Too many levels of symbolic links"},
+        {"a lock held by another program",
+         [&] {
+             holder = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+             ::flock(holder, LOCK_EX);
+         },
+         path, "a", lock, "another program held it locked for 0.1 s without writing"},
+        {"a key holding NUL", [] {}, path, "a\0b"s, path.string(),
+         "a key or text holding NUL cannot be stored"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(folder.path())) {
+            fs::remove_all(entry.path());
+        }
+        c.setUp();
+        FilePreferenceStore store(c.storePath.string(), std::chrono::milliseconds(100));
+        const auto outcome = store.setValue(c.key, PlistValue{true});
+        EXPECT_FALSE(outcome);
+        ASSERT_TRUE(outcome.failure().has_value());
+        EXPECT_EQ(outcome.failure()->file, c.file);
+        EXPECT_EQ(outcome.failure()->reason, c.reason);
+        if (holder >= 0) {
+            ::close(holder);
+            holder = -1;
+        }
+    }
+}
+
+namespace {
+
+// Bytes this process has read from files so far.
+std::uint64_t bytesRead() {
+    const auto io = quellin::testing::readFile("/proc/self/io");
+    const auto at = io.find("rchar: ");
+    return at == std::string::npos ? 0 : std::stoull(io.substr(at + 7));
+}
+
+} // namespace
+
+// Reading one key after another reads the file once; any new version of it (another
+// writer's, an edit in place, a file gone or replaced) is read again, and what it holds is
+// what the next read gives.
+TEST(FilePreferenceStore, ReadsTheFileOncePerVersion) {
+    const TemporaryFolder folder("prefs-test");
+    const auto path = folder.path() / "prefs.plist";
+    const std::string padding(1 << 20, 'p');
+    const auto fileWith = [&](const std::string& value) {
+        PlistDictionary values;
+        values.emplace("value", PlistValue{value});
+        values.emplace("padding", PlistValue{padding});
+        return xmlPropertyList(values);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::optional<PlistValue> expected;
+    };
+    const std::vector<Case> cases{
+        {"nothing changes", [] {}, PlistValue{std::string("first")}},
+        {"another writer stores",
+         [&] {
+             ASSERT_TRUE(FilePreferenceStore(path.string())
+                             .setValue("value", PlistValue{std::string("other")}));
+         },
+         PlistValue{std::string("other")}},
+        {"an edit in place of the same size",
+         [&] {
+             std::FILE* file = std::fopen(path.c_str(), "r+");
+             const auto bytes = fileWith("fixed");
+             std::fwrite(bytes.data(), 1, bytes.size(), file);
+             std::fclose(file);
+         },
+         PlistValue{std::string("fixed")}},
+        {"the file removed", [&] { fs::remove(path); }, std::nullopt},
+        {"a folder in its place",
+         [&] {
+             fs::remove(path);
+             fs::create_directory(path);
+         },
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(path);
+        writeFile(path, fileWith("first"));
+        FilePreferenceStore store(path.string());
+        ASSERT_EQ(store.value("value"), PlistValue{std::string("first")});
+        c.change();
+        const auto before = bytesRead();
+        for (int key = 0; key < 50; ++key) {
+            EXPECT_EQ(store.value("value"), c.expected);
+        }
+        // Fifty reads, at most one of the file: a read each would be fifty megabytes.
+        EXPECT_LT(bytesRead() - before, 3 * padding.size());
+    }
 }
 
 TEST(PreferenceStores, TextHoldingNulIsRefusedNotCutShort) {

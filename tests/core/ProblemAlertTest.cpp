@@ -8,8 +8,9 @@ namespace {
 
 const Time start = *parseRfc3339("2026-12-16T12:00:00Z");
 
-Time at(double seconds) {
-    return addSeconds(start, seconds);
+// `seconds` into the test on the steady clock.
+SteadyTime at(double seconds) {
+    return steadyFromSeconds(1000 + seconds);
 }
 
 CheckResult result(CheckID id, Level level, std::string title = {},

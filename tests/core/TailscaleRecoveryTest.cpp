@@ -14,9 +14,10 @@ using TailscaleRecovery::State;
 
 namespace {
 
-// A time on the fixed test day, "HH:MM:SS" in UTC.
-Time clock(const std::string& hms) {
-    return *parseRfc3339("2026-12-16T" + hms + "Z");
+// A time of the test's day on the steady clock, "HH:MM:SS" after its zero.
+SteadyTime clock(const std::string& hms) {
+    return steadyFromSeconds(std::stoi(hms.substr(0, 2)) * 3600 + std::stoi(hms.substr(3, 2)) * 60 +
+                             std::stoi(hms.substr(6, 2)));
 }
 
 std::string describe(const std::optional<Action>& action) {

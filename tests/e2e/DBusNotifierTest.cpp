@@ -9,6 +9,7 @@
 
 #include <QJsonObject>
 #include <QTest>
+#include <csignal>
 #include <optional>
 
 using namespace quellin;
@@ -204,6 +205,35 @@ class DBusNotifierTest : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(log.lines.size(), std::size_t{1}, DesktopSession::patienceMs);
         QCOMPARE(log.lines[0].severity, Log::Severity::error);
         QCOMPARE(qt(log.lines[0].text), qt("post lost: " + *permission.error));
+    }
+
+    // A service that holds its name but never answers (hung, stopped) used to keep the
+    // question open for the bus's 25 s, and every click of the switch added one more; the
+    // answer now comes within the notifier's own short limit.
+    void aServiceThatNeverAnswersIsNotWaitedFor() {
+        if (const auto absent = DesktopSession::missing({"dbus-daemon", "Xvfb", "dunst"});
+            !absent.isEmpty()) {
+            QSKIP(qPrintable("not installed (scripts/setup installs them): " + absent));
+        }
+        DesktopSession session;
+        QVERIFY(!session.startBus().isEmpty());
+        QVERIFY(!session.startDisplay().isEmpty());
+        QVERIFY(session.startNotificationServer());
+        const auto server =
+            static_cast<pid_t>(session.bus()
+                                   .interface()
+                                   ->servicePid(QStringLiteral("org.freedesktop.Notifications"))
+                                   .value());
+        QVERIFY(server > 0);
+        QCOMPARE(::kill(server, SIGSTOP), 0);
+        RecordingLog log;
+        DBusNotifier notifier(log, session.bus());
+        const auto permission = askPermission(notifier);
+        ::kill(server, SIGCONT);
+        QVERIFY2(permission.answered, "no answer within the test's patience");
+        QVERIFY(!permission.granted);
+        QVERIFY(permission.error.has_value() && !permission.error->empty());
+        qInfo("reason: %s", permission.error->c_str());
     }
 
     void withoutABusNothingIsGranted() {

@@ -8,6 +8,7 @@
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/desktop/ExportedMenu.h"
 #include "tests/support/desktop/MacDesktop.h"
+#include "tests/support/desktop/Panel.h"
 #include "tests/support/desktop/PrintedMenu.h"
 #include "tests/support/desktop/StatusNotifierHost.h"
 
@@ -23,50 +24,6 @@ namespace {
 
 const QString productName = QStringLiteral("Doravik Check");
 
-// The application running on a desktop with a status-item watcher, its registered item
-// and the menu the item exports.
-struct Panel {
-    QProcess* application = nullptr;
-    ShownStatusItem item;
-    std::unique_ptr<ExportedMenu> menu;
-};
-
-// Starts the watcher and the application (`program`); the item once it is registered, or
-// the reason why there is none.
-std::variant<Panel, QString> startOnPanel(MacDesktop& desktop,
-                                          const QString& program = DORAVIK_CHECK_PROGRAM) {
-    auto& session = desktop.session();
-    if (DesktopSession::firstLine(session.start(QStringLiteral(STATUS_NOTIFIER_WATCHER_PROGRAM),
-                                                {})) != QStringLiteral("ready")) {
-        return QStringLiteral("the watcher did not start");
-    }
-    Panel panel;
-    panel.application = session.start(program, {});
-    if (panel.application == nullptr) {
-        return QStringLiteral("the program did not start");
-    }
-    auto bus = session.bus();
-    QStringList items;
-    static_cast<void>(QTest::qWaitFor(
-        [&] {
-            items = StatusNotifierHost::registeredItems(bus).value_or(QStringList());
-            return !items.isEmpty() || panel.application->state() == QProcess::NotRunning;
-        },
-        DesktopSession::patienceMs));
-    if (items.size() != 1) {
-        return QStringLiteral("registered items: ") + items.join(QStringLiteral(", ")) +
-               QStringLiteral("; the program said: ") +
-               QString::fromUtf8(panel.application->readAllStandardError());
-    }
-    const auto item = StatusNotifierHost::read(bus, items.first());
-    if (!item) {
-        return QStringLiteral("the item did not answer");
-    }
-    panel.item = *item;
-    panel.menu = std::make_unique<ExportedMenu>(bus, item->service, item->menuPath);
-    return panel;
-}
-
 // The exported menu's rows, waited for until they begin with `expected` (the report's part,
 // which reads "Checking…" until the first check is done); the rows as last read.
 QStringList rowsOnceShowing(const ExportedMenu& menu, const QStringList& expected) {
@@ -78,27 +35,6 @@ QStringList rowsOnceShowing(const ExportedMenu& menu, const QStringList& expecte
         },
         DesktopSession::patienceMs));
     return rows;
-}
-
-// The item labelled `label`, as last read; nothing when the menu has none.
-std::optional<ExportedMenu::Item> itemLabelled(const ExportedMenu& menu, const QString& label) {
-    for (const auto& item : menu.items().value_or(QList<ExportedMenu::Item>())) {
-        if (item.label == label) {
-            return item;
-        }
-    }
-    return std::nullopt;
-}
-
-// Picks the item labelled `label` as a panel does: the menu opens (the program then holds
-// back rebuilding it), the item is looked up and clicked, the menu closes.
-bool pick(ExportedMenu& menu, const QString& label) {
-    if (!menu.open()) {
-        return false;
-    }
-    const auto item = itemLabelled(menu, label);
-    const bool clicked = item && menu.click(item->id);
-    return menu.close() && clicked;
 }
 
 // Whether the switch labelled `label` shows its mark; nothing when there is no such switch.
@@ -151,7 +87,7 @@ class StatusNotifierItemTest : public QObject {
     void theItemShowsTheCheckAndCopiesTheReport() {
         MacDesktop desktop(QStringLiteral("macbook-wifi-26-2"), QStringLiteral("en_US.UTF-8"));
         QVERIFY2(desktop.problem().isEmpty(), qPrintable(desktop.problem()));
-        auto started = startOnPanel(desktop);
+        auto started = Panel::start(desktop);
         const auto* why = std::get_if<QString>(&started);
         QVERIFY2(why == nullptr, qPrintable(why ? *why : QString()));
         auto& panel = std::get<Panel>(started);
@@ -260,7 +196,7 @@ class StatusNotifierItemTest : public QObject {
         MacDesktop desktop(QStringLiteral("tailscale-stopped"), QStringLiteral("en_US.UTF-8"));
         QVERIFY2(desktop.problem().isEmpty(), qPrintable(desktop.problem()));
         QVERIFY(desktop.session().startNotificationServer());
-        auto started = startOnPanel(desktop);
+        auto started = Panel::start(desktop);
         const auto* why = std::get_if<QString>(&started);
         QVERIFY2(why == nullptr, qPrintable(why ? *why : QString()));
         auto& menu = *std::get<Panel>(started).menu;
@@ -312,7 +248,7 @@ class StatusNotifierItemTest : public QObject {
     void checkNowShowsAToolsNewAnswer() {
         MacDesktop desktop(QStringLiteral("mac-mini-ready"), QStringLiteral("en_US.UTF-8"));
         QVERIFY2(desktop.problem().isEmpty(), qPrintable(desktop.problem()));
-        auto started = startOnPanel(desktop);
+        auto started = Panel::start(desktop);
         const auto* why = std::get_if<QString>(&started);
         QVERIFY2(why == nullptr, qPrintable(why ? *why : QString()));
         auto& panel = std::get<Panel>(started);
@@ -356,7 +292,7 @@ esac
         fs::copy_file(DORAVIK_CHECK_PROGRAM, command);
         fs::create_symlink(window, prefix.path() / "lib" / "doravik-check" / window.filename());
 
-        auto started = startOnPanel(desktop, QString::fromStdString(command.string()));
+        auto started = Panel::start(desktop, QString::fromStdString(command.string()));
         const auto* why = std::get_if<QString>(&started);
         QVERIFY2(why == nullptr, qPrintable(why ? *why : QString()));
         auto& panel = std::get<Panel>(started);

@@ -3,9 +3,9 @@
 // Every fake the application's logic talks to, wired into one AppPorts.
 
 #include "app/shell/AppController.h"
-#include "core/settings/PreferenceStore.h"
 #include "tests/app/fakes/FakePorts.h"
 #include "tests/app/fakes/FakeStatusItem.h"
+#include "tests/app/fakes/FaultyPreferenceStore.h"
 #include "tests/support/desktop/FakeClock.h"
 #include "tests/support/desktop/RecordingLog.h"
 
@@ -28,8 +28,9 @@ struct FakeApp {
     FakeGuidePresenter guide;
     FakeAppDesktop desktop;
     RecordingLog log;
-    MemoryPreferenceStore store;
+    FaultyPreferenceStore store;
     Preferences preferences{store};
+    FakePreferenceWriter writer{preferences};
     std::ostringstream out;
     std::ostringstream err;
 
@@ -48,6 +49,7 @@ struct FakeApp {
                         desktop,
                         log,
                         preferences,
+                        writer,
                         [](Time) { return std::string("9:41"); },
                         {26, 2, std::nullopt},
                         out,

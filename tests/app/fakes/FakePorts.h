@@ -12,6 +12,7 @@
 #include "app/shell/LoginItems.h"
 #include "app/shell/Notifier.h"
 #include "app/shell/Opener.h"
+#include "app/shell/PreferenceWriter.h"
 #include "app/shell/RecoveryRunner.h"
 #include "app/shell/ScriptLauncher.h"
 
@@ -114,22 +115,38 @@ class FakeCheckSource final : public CheckSource {
     std::function<void(Snapshot)> pending;
 };
 
+/// Answers a permission request at once, or, while `holding`, when the test calls `answer`.
 class FakeNotifier final : public Notifier {
   public:
+    Grantor grantedBy() const override { return grantor; }
     void requestPermission(std::function<void(bool, std::optional<std::string>)> done) override {
         requests += 1;
+        m_pending = std::move(done);
+        if (!holding) {
+            answer();
+        }
+    }
+    /// Gives the waiting request its answer.
+    void answer() {
+        auto done = std::move(m_pending);
+        m_pending = nullptr;
         done(granted, error);
     }
     void post(const Notification& notification) override { posted.push_back(notification); }
     bool hasSettings() const override { return settingsPage; }
     void openSettings() override { settingsOpened += 1; }
 
+    Grantor grantor = Grantor::systemSettings;
+    bool holding = false;
     bool granted = true;
     std::optional<std::string> error;
     bool settingsPage = true;
     int requests = 0;
     int settingsOpened = 0;
     std::vector<Notification> posted;
+
+  private:
+    std::function<void(bool, std::optional<std::string>)> m_pending;
 };
 
 class FakeScriptLauncher final : public ScriptLauncher {
@@ -199,6 +216,34 @@ class FakeGuidePresenter final : public GuidePresenter {
     int guidesSet = 0;
     bool accepted = false;
     int shows = 0;
+};
+
+/// Writes each change into the given preferences and answers at once; while `holding`, the
+/// changes wait, in order, until `finishWrites`.
+class FakePreferenceWriter final : public PreferenceWriter {
+  public:
+    explicit FakePreferenceWriter(Preferences& preferences) : m_preferences(preferences) {}
+    void write(Change change, std::function<void(StoreOutcome)> done) override {
+        m_waiting.emplace_back(std::move(change), std::move(done));
+        if (!holding) {
+            finishWrites();
+        }
+    }
+    /// Carries out the waiting changes and hands over their outcomes.
+    void finishWrites() {
+        while (!m_waiting.empty()) {
+            auto [change, done] = std::move(m_waiting.front());
+            m_waiting.pop_front();
+            done(change(m_preferences));
+        }
+    }
+    std::size_t waiting() const { return m_waiting.size(); }
+
+    bool holding = false;
+
+  private:
+    Preferences& m_preferences;
+    std::deque<std::pair<Change, std::function<void(StoreOutcome)>>> m_waiting;
 };
 
 class FakeAppDesktop final : public Desktop {

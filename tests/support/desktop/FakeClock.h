@@ -48,6 +48,9 @@ class FakeClock final : public Clock {
         }
         m_monotonic = until;
     }
+    /// Sets the wall clock `seconds` forward (back when negative), as the owner or a time
+    /// server does; the steady clock and the timers do not notice.
+    void setWallClock(double seconds) { m_start = addSeconds(m_start, seconds); }
     /// Runs the tasks due now (those queued with no delay).
     void runDue() { advance(0); }
     /// Repeating timers still running.

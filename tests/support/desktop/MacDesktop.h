@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <filesystem>
 #include <optional>
 
 namespace quellin::testing {
@@ -23,6 +24,8 @@ class MacDesktop {
     /// when it is.
     const QString& problem() const { return m_problem; }
     DesktopSession& session() { return m_session; }
+    /// Where the simulated Mac's files are.
+    const std::filesystem::path& root() const { return m_mac.root(); }
     const DesktopSession& session() const { return m_session; }
 
     /// Starts doravik-check with `arguments` (none: the menu-bar application); stopped
