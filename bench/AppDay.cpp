@@ -23,10 +23,10 @@
 //
 // Each prints one JSON object.
 
-#include "app/cli/DesktopApplication.h"
 #include "app/guide/GuideSizes.h"
 #include "app/guide/GuideWindowPresenter.h"
 #include "app/shell/AppController.h"
+#include "app/window/DesktopApplication.h"
 #include "bench/Measurement.h"
 #include "bench/Statistics.h"
 #include "core/entry/CommandOutput.h"

@@ -9,10 +9,10 @@
 // guide's column (GuideContentView) built for the largest guide, not shown. Prints one JSON
 // object.
 
-#include "app/dialogs/MessageBoxDialogs.h"
 #include "app/guide/GuideContentView.h"
 #include "app/guide/GuideWindowPresenter.h"
 #include "app/platform/DesktopServicesOpener.h"
+#include "app/platform/MessageBoxDialogs.h"
 #include "app/platform/QtClipboard.h"
 #include "app/shell/MenuBuilder.h"
 #include "app/tray/StatusMenu.h"

@@ -2,7 +2,6 @@
 
 #include "core/base/Files.h"
 
-#include <QPointer>
 #include <QUrl>
 #include <cerrno>
 #include <cstring>
@@ -64,11 +63,11 @@ void GuideModel::copy(const std::string& text) {
     m_clipboard.setText(text);
     setCopied(text);
     // The clock may outlive the model; the reset then finds nothing to do.
-    m_clock.after(copiedSeconds, [model = QPointer<GuideModel>(this), text] {
-        if (model && model->m_copied == text) {
-            model->setCopied(std::nullopt);
+    m_clock.after(copiedSeconds, m_lifetime.wrap([this, text] {
+        if (m_copied == text) {
+            setCopied(std::nullopt);
         }
-    });
+    }));
 }
 
 void GuideModel::share(const std::string& text) {

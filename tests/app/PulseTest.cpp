@@ -1,6 +1,6 @@
 // When the status icon beats, against fakes of the clock, the status item and the log.
 
-#include "app/tray/Pulse.h"
+#include "app/shell/Pulse.h"
 
 #include "core/icon/BackupPulse.h"
 #include "tests/app/fakes/FakeStatusItem.h"

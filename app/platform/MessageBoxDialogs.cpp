@@ -1,4 +1,4 @@
-#include "app/dialogs/MessageBoxDialogs.h"
+#include "app/platform/MessageBoxDialogs.h"
 
 #include "core/base/Product.h"
 

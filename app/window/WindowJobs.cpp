@@ -1,4 +1,4 @@
-#include "app/cli/WindowJobs.h"
+#include "app/window/WindowJobs.h"
 
 #include "core/base/TextLines.h"
 #include "core/entry/LiveCheck.h"

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/dialogs/MessageBoxDialogs.h"
 #include "app/guide/GuideWindowPresenter.h"
 #include "app/platform/AutostartLoginItems.h"
 #include "app/platform/DBusNotifier.h"
 #include "app/platform/DesktopServicesOpener.h"
 #include "app/platform/LoggingCategoryLog.h"
+#include "app/platform/MessageBoxDialogs.h"
 #include "app/platform/QtClipboard.h"
 #include "app/platform/QtDesktop.h"
 #include "app/platform/TailscaleRecoveryRunner.h"

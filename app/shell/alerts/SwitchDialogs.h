@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/dialogs/ChoiceAlert.h"
 #include "app/shell/Notifier.h"
+#include "app/shell/alerts/ChoiceAlert.h"
 #include "core/base/Lang.h"
 
 #include <optional>

@@ -1,6 +1,6 @@
-#include "app/dialogs/RestartDialog.h"
+#include "app/shell/alerts/RestartDialog.h"
 
-#include "app/dialogs/CommonButtons.h"
+#include "app/shell/alerts/CommonButtons.h"
 
 namespace quellin::RestartDialog {
 

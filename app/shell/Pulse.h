@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/Clock.h"
+#include "app/shell/LifetimeGuard.h"
 #include "app/shell/Log.h"
 #include "app/shell/StatusItem.h"
 
@@ -39,8 +40,8 @@ class Pulse {
     // Counts the log lines asked for; a pending one that is no longer the latest stays
     // silent, so pausing and resuming within one beat does not write the line twice.
     int m_logRequest = 0;
-    // Tasks hold this weakly, so one that comes due after the pulse is gone does nothing.
-    std::shared_ptr<Pulse*> m_self;
+    // A task that comes due after the pulse is gone does nothing.
+    LifetimeGuard m_lifetime;
 };
 
 } // namespace quellin

@@ -1,6 +1,6 @@
-#include "app/dialogs/SwitchDialogs.h"
+#include "app/shell/alerts/SwitchDialogs.h"
 
-#include "app/dialogs/CommonButtons.h"
+#include "app/shell/alerts/CommonButtons.h"
 #include "core/alerts/ProblemAlert.h"
 #include "core/alerts/TailscaleRecovery.h"
 #include "core/base/Product.h"

@@ -1,14 +1,14 @@
 // The menu-bar application put together: the logic, the desktop's implementations of its
 // ports, one instance per user session, and an orderly end however it comes.
 
-#include "app/cli/DesktopApplication.h"
-#include "app/cli/GuiApplication.h"
-#include "app/cli/WindowJobs.h"
 #include "app/platform/LocalSocketInstance.h"
 #include "app/platform/PrivateFolder.h"
 #include "app/platform/QtTimerClock.h"
 #include "app/platform/SelfPipeSignals.h"
 #include "app/shell/AppController.h"
+#include "app/window/DesktopApplication.h"
+#include "app/window/GuiApplication.h"
+#include "app/window/WindowJobs.h"
 #include "core/base/Product.h"
 #include "core/platform/ChildReaper.h"
 #include "core/platform/DetachedProcess.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dialogs/ChoiceAlert.h"
+#include "app/shell/alerts/ChoiceAlert.h"
 #include "core/base/Lang.h"
 #include "core/model/Report.h"
 

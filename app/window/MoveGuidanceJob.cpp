@@ -1,6 +1,6 @@
-#include "app/cli/GuiApplication.h"
-#include "app/cli/WindowJobs.h"
-#include "app/dialogs/MessageBoxDialogs.h"
+#include "app/platform/MessageBoxDialogs.h"
+#include "app/window/GuiApplication.h"
+#include "app/window/WindowJobs.h"
 #include "core/settings/InstallPlace.h"
 
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "app/tray/Pulse.h"
+#include "app/shell/Pulse.h"
 
 #include "core/icon/BackupPulse.h"
 
@@ -12,8 +12,7 @@ constexpr int beatingLayers = 1;
 
 } // namespace
 
-Pulse::Pulse(Clock& clock, StatusItem& item, Log& log)
-    : m_clock(clock), m_item(item), m_log(log), m_self(std::make_shared<Pulse*>(this)) {}
+Pulse::Pulse(Clock& clock, StatusItem& item, Log& log) : m_clock(clock), m_item(item), m_log(log) {}
 
 Pulse::~Pulse() = default;
 
@@ -38,24 +37,16 @@ void Pulse::sync() {
         return;
     }
     m_item.setBeating(true);
-    const std::weak_ptr<Pulse*> self = m_self;
     if (!m_keeper) {
-        m_keeper = m_clock.every(keeperSeconds, [self] {
-            if (const auto pulse = self.lock()) {
-                (*pulse)->sync();
-            }
-        });
+        m_keeper = m_clock.every(keeperSeconds, m_lifetime.wrap([this] { sync(); }));
     }
     if (m_logged == beatingLayers) {
         return;
     }
     m_logged = beatingLayers;
     const int request = ++m_logRequest;
-    m_clock.after(BackupPulse::untilSmallest(m_clock.monotonicSeconds()), [self, request] {
-        if (const auto pulse = self.lock()) {
-            (*pulse)->logScale(request);
-        }
-    });
+    m_clock.after(BackupPulse::untilSmallest(m_clock.monotonicSeconds()),
+                  m_lifetime.wrap([this, request] { logScale(request); }));
 }
 
 void Pulse::logScale(int request) {

@@ -1,6 +1,6 @@
-#include "app/dialogs/ScriptDialogs.h"
+#include "app/shell/alerts/ScriptDialogs.h"
 
-#include "app/dialogs/CommonButtons.h"
+#include "app/shell/alerts/CommonButtons.h"
 
 namespace quellin::ScriptDialogs {
 

@@ -1,4 +1,4 @@
-#include "app/cli/GuiApplication.h"
+#include "app/window/GuiApplication.h"
 
 #include "app/drawing/AppIconImage.h"
 #include "core/base/Product.h"

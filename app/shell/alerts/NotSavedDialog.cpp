@@ -1,4 +1,4 @@
-#include "app/dialogs/NotSavedDialog.h"
+#include "app/shell/alerts/NotSavedDialog.h"
 
 #include "core/alerts/ProblemAlert.h"
 #include "core/alerts/TailscaleRecovery.h"

@@ -1,6 +1,6 @@
-#include "app/cli/GuiApplication.h"
-#include "app/cli/WindowJobs.h"
 #include "app/tray/IconBeat.h"
+#include "app/window/GuiApplication.h"
+#include "app/window/WindowJobs.h"
 #include "core/base/Product.h"
 #include "core/icon/BackupPulse.h"
 

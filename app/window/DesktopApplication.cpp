@@ -1,4 +1,4 @@
-#include "app/cli/DesktopApplication.h"
+#include "app/window/DesktopApplication.h"
 
 #include "core/icon/BackupMark.h"
 #include "core/platform/ChildReaper.h"

@@ -1,6 +1,6 @@
-#include "app/dialogs/CheckDetailDialog.h"
+#include "app/shell/alerts/CheckDetailDialog.h"
 
-#include "app/dialogs/CommonButtons.h"
+#include "app/shell/alerts/CommonButtons.h"
 
 namespace quellin::CheckDetailDialog {
 
