@@ -4,8 +4,8 @@
 
 #include "app/cli/CommandLineJobs.h"
 #include "app/cli/JobProcess.h"
-#include "app/cli/WindowJobs.h"
 #include "app/cli/WindowProgram.h"
+#include "app/window/WindowJobs.h"
 #include "core/base/Product.h"
 #include "core/entry/CommandLine.h"
 

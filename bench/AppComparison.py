@@ -156,12 +156,12 @@ class Programs:
         self.day = os.path.join(build, "bench", "app-day")
         self.parts = os.path.join(build, "bench", "app-parts")
         self.launcher = os.path.join(build, "bench", "measured-run")
-        self.watcher = os.path.join(build, "bench", "sni-watcher")
+        self.watcher = os.path.join(build, "tests", "support", "status-notifier-watcher")
         self.work = work
         self.instant = os.path.join(work, "instant")
         shutil.rmtree(self.instant, ignore_errors=True)
         subprocess.run([os.path.join(build, "bench", "CheckBenchmark"), "--make", EXAMPLE,
-                        os.path.join(build, "tests", "soak", "instant-tool"), self.instant],
+                        os.path.join(build, "tests", "support", "instant-tool"), self.instant],
                        check=True, stderr=subprocess.DEVNULL)
 
     def environment(self, desktop, runtime="runtime"):

@@ -23,17 +23,17 @@
 //
 // Each prints one JSON object.
 
-#include "app/cli/DesktopApplication.h"
 #include "app/guide/GuideSizes.h"
 #include "app/guide/GuideWindowPresenter.h"
 #include "app/shell/AppController.h"
+#include "app/window/DesktopApplication.h"
 #include "bench/Measurement.h"
 #include "bench/Statistics.h"
-#include "bench/SteppedClock.h"
 #include "core/entry/CommandOutput.h"
 #include "core/entry/LiveCheck.h"
 #include "core/entry/Samples.h"
 #include "core/guide/Guide.h"
+#include "tests/support/desktop/FakeClock.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -105,7 +105,7 @@ struct RunningApp {
         }
     }
 
-    bench::SteppedClock clock;
+    testing::FakeClock clock;
     DesktopApplication parts;
     AppController& app;
     GuideWindowPresenter& guide;
@@ -314,7 +314,7 @@ int guideRefreshes(int count) {
 }
 
 int firstShow(const std::string& which, Lang lang) {
-    bench::SteppedClock clock(std::chrono::system_clock::now());
+    testing::FakeClock clock(std::chrono::system_clock::now());
     QtClipboard clipboard;
     DesktopServicesOpener opener;
     MessageBoxDialogs dialogs;

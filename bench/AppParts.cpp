@@ -9,18 +9,18 @@
 // guide's column (GuideContentView) built for the largest guide, not shown. Prints one JSON
 // object.
 
-#include "app/dialogs/MessageBoxDialogs.h"
 #include "app/guide/GuideContentView.h"
 #include "app/guide/GuideWindowPresenter.h"
 #include "app/platform/DesktopServicesOpener.h"
+#include "app/platform/MessageBoxDialogs.h"
 #include "app/platform/QtClipboard.h"
 #include "app/shell/MenuBuilder.h"
 #include "app/tray/StatusMenu.h"
 #include "bench/Measurement.h"
 #include "bench/Statistics.h"
-#include "bench/SteppedClock.h"
 #include "core/entry/Samples.h"
 #include "core/guide/Guide.h"
+#include "tests/support/desktop/FakeClock.h"
 
 #include <QApplication>
 #include <chrono>
@@ -85,7 +85,7 @@ json measure(Lang lang, int count) {
         same.push_back(bench::timed([&] { menu.show(laterItems, nobody); }).wall * 1000);
     }
 
-    bench::SteppedClock clock(now);
+    testing::FakeClock clock(now);
     QtClipboard clipboard;
     DesktopServicesOpener opener;
     MessageBoxDialogs dialogs;

@@ -303,7 +303,7 @@ def main():
 
     build = os.path.abspath(arguments.build)
     program = os.path.join(build, "bench", "CheckBenchmark")
-    tool = os.path.join(build, "tests", "soak", "instant-tool")
+    tool = os.path.join(build, "tests", "support", "instant-tool")
     work = os.path.join(build, "bench", "check")
     status_folder = os.path.join(build, "bench", "status")
     os.makedirs(status_folder, exist_ok=True)

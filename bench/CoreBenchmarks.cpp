@@ -147,39 +147,6 @@ BENCHMARK(remoteAppsByProcessCount)->RangeMultiplier(10)->Range(100, 10'000)->Co
 
 const Time now = timeFromUnixSeconds(1'765'000'000);
 
-// A Mac mini at home that is ready for an unattended restart: wired, FileVault on,
-// Remote Login open to its owner, Tailscale up and the home relay answering on the LAN.
-Facts readyDesktop() {
-    Facts facts;
-    facts.acSleepMinutes = 0;
-    facts.autoRestart = true;
-    facts.fileVaultOn = true;
-    facts.autoLoginSet = false;
-    facts.autoInstallOSUpdates = false;
-    facts.networkUp = true;
-    facts.tailscale = TailscaleState::running("Running", true, now + 24h * 120);
-    facts.remoteLoginOn = true;
-    facts.diskFreeBytes = 412'000'000'000;
-    facts.isAppleSilicon = true;
-    facts.osMajor = 26;
-    facts.osMinor = 2;
-    facts.wiredNetwork = true;
-    facts.homeRelayFound = true;
-    facts.homeRelayName = "relay-box";
-    facts.homeRelayKeyExpiry = now + 24h * 200;
-    facts.homeRelayPath = RelayPath::local;
-    facts.sshAllowsUser = true;
-    facts.userHasSecureToken = true;
-    facts.authRestartSupported = true;
-    facts.localAddress = "192.168.1.20";
-    facts.notedCardAddress = "192.168.1.20";
-    facts.rehearsedAt = now - 24h * 30;
-    facts.bootedAt = now - 24h * 12;
-    facts.backupRunning = false;
-    facts.pendingUpdates = std::vector<PendingUpdate>{};
-    return facts;
-}
-
 // A notebook with something to say in every group: on Wi-Fi and battery, Tailscale's key
 // about to expire with health warnings, the relay offline, remote-desktop hosts running,
 // a backup under way, a restarting update waiting and the disk nearly full.
@@ -220,7 +187,8 @@ Facts troubledNotebook() {
 }
 
 Facts scenario(std::int64_t index) {
-    return index == 0 ? readyDesktop() : troubledNotebook();
+    // The first: the guide's "ready" sample, a Mac ready to be unlocked over SSH.
+    return index == 0 ? *Samples::facts("ready", now) : troubledNotebook();
 }
 
 Lang language(std::int64_t index) {

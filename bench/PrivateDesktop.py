@@ -1,8 +1,10 @@
 """A desktop of the benchmarks' own: an Xvfb display, a private session bus that starts no
-services by itself, and a panel that takes tray icons over D-Bus (bench/StatusNotifierWatcher.cpp,
-`sni-watcher`). Programs started with `environment` see only these.
+services by itself, and a panel that takes tray icons over D-Bus (the tests'
+`status-notifier-watcher` with its event log, tests/support/desktop/StatusNotifierEventLog.h). Programs started with
+`environment` see only these.
 
-    with PrivateDesktop(watcher="build/release/bench/sni-watcher", folder=tmp) as desktop:
+    with PrivateDesktop(watcher="build/release/tests/support/status-notifier-watcher",
+                        folder=tmp) as desktop:
         subprocess.Popen([...], env=desktop.environment)
         desktop.events()   # the watcher's lines so far
 
@@ -15,21 +17,10 @@ import subprocess
 import threading
 import time
 
-# A session bus that allows everything and activates nothing: a program that asks for a
-# service nobody runs (accessibility, notifications) gets its answer at once.
-BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=%s</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-"""
+# The private session bus the end-to-end tests use too: it allows everything and activates
+# nothing.
+BUS_CONFIG = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "tests",
+                          "support", "desktop", "session-bus.conf")
 
 
 def read_line_from(fd):
@@ -86,13 +77,10 @@ class PrivateDesktop:
                     raise RuntimeError("Xvfb did not start")
                 environment["DISPLAY"] = ":" + number
 
-            config = os.path.join(self.folder, "bus.conf")
-            with open(config, "w") as file:
-                file.write(BUS_CONFIG % self.folder)
             read_end, write_end = os.pipe()
             self.bus = subprocess.Popen(
-                ["dbus-daemon", "--config-file=" + config, "--nofork",
-                 "--print-address=%d" % write_end],
+                ["dbus-daemon", "--config-file=" + BUS_CONFIG, "--address=unix:dir=" + self.folder,
+                 "--nofork", "--print-address=%d" % write_end],
                 pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             os.close(write_end)
             self.started.append(self.bus)
@@ -111,7 +99,8 @@ class PrivateDesktop:
                 time.sleep(1.5)  # the tray takes its selection before a program looks for it
             if self.watcher_program is None:
                 return self
-            command = [self.watcher_program] + (["--quiet-icons"] if self.quiet_icons else [])
+            command = [self.watcher_program, "--event-log"] + (
+                ["--quiet-icons"] if self.quiet_icons else [])
             self.watcher = subprocess.Popen(command, env=environment, stdout=subprocess.PIPE,
                                             stderr=subprocess.DEVNULL, text=True)
             self.started.append(self.watcher)

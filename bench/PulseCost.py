@@ -10,7 +10,7 @@ own (bench/PrivateDesktop.py) whose panel fetches the icon's pixmaps at every Ne
 panel does; the panel and the bus are the hosts.
 
     bench/PulseCost.py --program build/release/bench/pulse-cost [--seconds 30]
-    bench/PulseCost.py --program ... --watcher build/release/bench/sni-watcher
+    bench/PulseCost.py --program ... --watcher build/release/tests/support/status-notifier-watcher
 """
 
 import argparse
@@ -47,7 +47,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--seconds", default="30")
-    parser.add_argument("--watcher", help="sni-watcher: the icon over D-Bus to a panel")
+    parser.add_argument("--watcher", help="status-notifier-watcher: the icon over D-Bus to a panel")
     parser.add_argument("--summary", help="with --watcher: the figures as JSON in this file")
     options = parser.parse_args()
     if options.watcher:

@@ -3,7 +3,6 @@
 #include "core/base/Files.h"
 #include "core/guide/Guide.h"
 
-#include <QPointer>
 #include <QUrl>
 #include <cerrno>
 #include <cstring>
@@ -66,11 +65,11 @@ void GuideModel::copy(const std::string& text) {
     m_clipboard.setText(text);
     setCopied(text);
     // The clock may outlive the model; the reset then finds nothing to do.
-    m_clock.after(copiedSeconds, [model = QPointer<GuideModel>(this), text] {
-        if (model && model->m_copied == text) {
-            model->setCopied(std::nullopt);
+    m_clock.after(copiedSeconds, m_lifetime.wrap([this, text] {
+        if (m_copied == text) {
+            setCopied(std::nullopt);
         }
-    });
+    }));
 }
 
 void GuideModel::share(const std::string& text) {

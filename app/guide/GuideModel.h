@@ -5,6 +5,7 @@
 #include "app/shell/Clock.h"
 #include "app/shell/Dialogs.h"
 #include "app/shell/GuidePresenter.h"
+#include "app/shell/LifetimeGuard.h"
 #include "app/shell/Opener.h"
 #include "core/base/Lang.h"
 #include "core/model/UnlockGuide.h"
@@ -79,6 +80,7 @@ class GuideModel final : public QObject {
     bool m_accepted = false;
     std::optional<std::string> m_copied;
     GuideAnswers m_answers;
+    LifetimeGuard m_lifetime;
 };
 
 } // namespace quellin

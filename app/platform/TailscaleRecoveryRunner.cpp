@@ -60,26 +60,19 @@ Outcome connect(const System& system, int attempt, double limit) {
 
 TailscaleRecoveryRunner::TailscaleRecoveryRunner(std::shared_ptr<const System> system, Log& log,
                                                  double connectLimit)
-    : m_system(std::move(system)), m_log(log), m_connectLimit(connectLimit),
-      m_alive(std::make_shared<bool>(true)) {}
-
-TailscaleRecoveryRunner::~TailscaleRecoveryRunner() {
-    *m_alive = false;
-}
+    : m_system(std::move(system)), m_log(log), m_connectLimit(connectLimit) {}
 
 void TailscaleRecoveryRunner::perform(TailscaleRecovery::Action action, int attempt,
                                       std::function<void(bool)> done) {
-    auto report = [alive = m_alive, &log = m_log, done = std::move(done)](const Outcome& outcome) {
-        if (!*alive) {
-            return;
-        }
+    // Called on the main thread, where this object is destroyed too.
+    auto report = m_lifetime.wrap([&log = m_log, done = std::move(done)](const Outcome& outcome) {
         if (outcome.carriedOut) {
             log.info(category, outcome.line);
         } else {
             log.error(category, outcome.line);
         }
         done(outcome.carriedOut);
-    };
+    });
     // Opening an app or waiting for "up" may take seconds; the main thread never waits.
     std::thread([system = m_system, limit = m_connectLimit, action, attempt,
                  report = std::move(report)]() mutable {

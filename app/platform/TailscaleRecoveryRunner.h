@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/LifetimeGuard.h"
 #include "app/shell/Log.h"
 #include "app/shell/RecoveryRunner.h"
 #include "core/platform/System.h"
@@ -22,7 +23,6 @@ class TailscaleRecoveryRunner final : public RecoveryRunner {
     /// neither logged nor reported.
     TailscaleRecoveryRunner(std::shared_ptr<const System> system, Log& log,
                             double connectLimit = connectLimitSeconds);
-    ~TailscaleRecoveryRunner() override;
 
     void perform(TailscaleRecovery::Action action, int attempt,
                  std::function<void(bool)> done) override;
@@ -31,8 +31,8 @@ class TailscaleRecoveryRunner final : public RecoveryRunner {
     std::shared_ptr<const System> m_system;
     Log& m_log;
     double m_connectLimit;
-    /// Read and cleared on the main thread only: whether this object still exists.
-    std::shared_ptr<bool> m_alive;
+    /// Reports that come back after this object is gone are dropped.
+    LifetimeGuard m_lifetime;
 };
 
 } // namespace quellin

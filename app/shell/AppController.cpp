@@ -1,6 +1,6 @@
 #include "app/shell/AppController.h"
 
-#include "app/dialogs/SwitchDialogs.h"
+#include "app/shell/alerts/SwitchDialogs.h"
 #include "core/alerts/UpdateNotice.h"
 #include "core/base/Product.h"
 #include "core/icon/BackupMark.h"
@@ -56,14 +56,6 @@ AppController::AppController(AppPorts ports, Lang lang)
     m_alertState.announced = m_ports.preferences.announcedProblems();
 }
 
-std::function<void()> AppController::guarded(std::function<void()> task) {
-    return [alive = std::weak_ptr<const bool>(m_alive), task = std::move(task)] {
-        if (!alive.expired()) {
-            task();
-        }
-    };
-}
-
 void AppController::launch() {
     m_ports.statusItem.setHandlers({[this] { menuWillOpen(); }, [this] { menuDidClose(); },
                                     [this](const MenuItem& item) { choose(item); }});
@@ -76,20 +68,19 @@ void AppController::launch() {
     updateIcon();
     rebuildMenu();
     refresh();
-    m_timer = m_ports.clock.every(refreshInterval, guarded([this] { refresh(); }));
+    m_timer = m_ports.clock.every(refreshInterval, m_lifetime.wrap([this] { refresh(); }));
 
     const auto place = m_ports.loginItems.place();
     m_ports.log.info("place", "running from: " + std::string(rawValue(place)));
     if (place == InstallPlace::translocated) {
-        m_ports.clock.after(0, guarded([this] {
-                                if (askChoice(m_ports.dialogs, SwitchDialogs::moveGuidance(m_lang))
-                                        .value_or(false)) {
-                                    m_ports.desktop.quit();
-                                }
-                            }));
+        m_ports.clock.after(0, m_lifetime.wrap([this] {
+            if (askChoice(m_ports.dialogs, SwitchDialogs::moveGuidance(m_lang)).value_or(false)) {
+                m_ports.desktop.quit();
+            }
+        }));
     }
     if (m_ports.debug) {
-        m_ports.clock.after(2, guarded([this] { printDiagnostics(); }));
+        m_ports.clock.after(2, m_lifetime.wrap([this] { printDiagnostics(); }));
     }
 }
 
@@ -116,12 +107,9 @@ void AppController::refresh() {
     }
     m_isChecking = true;
     m_checkStartedAt = m_ports.clock.steadyNow();
-    m_ports.checks.start(m_lang, m_ports.clock.now(),
-                         [alive = std::weak_ptr<const bool>(m_alive), this](Snapshot snapshot) {
-                             if (!alive.expired()) {
-                                 apply(std::move(snapshot));
-                             }
-                         });
+    m_ports.checks.start(m_lang, m_ports.clock.now(), m_lifetime.wrap([this](Snapshot snapshot) {
+        apply(std::move(snapshot));
+    }));
 }
 
 void AppController::apply(Snapshot snapshot) {
@@ -212,17 +200,16 @@ bool AppController::stepRecovery(const Snapshot& snapshot) {
     }
     const auto action = *step.act;
     m_ports.recovery.perform(
-        action, m_recoveryState.attempts,
-        [alive = std::weak_ptr<const bool>(m_alive), this, action](bool succeeded) {
-            if (alive.expired() || !succeeded) {
+        action, m_recoveryState.attempts, m_lifetime.wrap([this, action](bool succeeded) {
+            if (!succeeded) {
                 return;
             }
             const Preferences::TailscaleRecoveryRecord record{action, m_ports.clock.now()};
             remember("the last Tailscale recovery", [record](Preferences& preferences) {
                 return preferences.setLastTailscaleRecovery(record);
             });
-            m_ports.clock.after(afterRecoverySeconds, guarded([this] { refresh(); }));
-        });
+            m_ports.clock.after(afterRecoverySeconds, m_lifetime.wrap([this] { refresh(); }));
+        }));
     return true;
 }
 
@@ -261,28 +248,23 @@ ProblemAlert::State AppController::knowingCurrentProblems(const CheckIDSet& acce
 
 void AppController::save(NotSavedDialog::Change change, PreferenceWriter::Change write,
                          std::function<void(bool stored)> after) {
-    m_ports.writer.write(std::move(write), [alive = std::weak_ptr<const bool>(m_alive), this,
-                                            change,
-                                            after = std::move(after)](StoreOutcome outcome) {
-        if (alive.expired()) {
-            return;
-        }
+    m_ports.writer.write(std::move(write), m_lifetime.wrap([this, change, after = std::move(after)](
+                                                               StoreOutcome outcome) {
         if (const auto& failure = outcome.failure()) {
             m_ports.log.error(updates, "preferences: " + failure->file + ": " + failure->reason);
             m_ports.dialogs.ask(NotSavedDialog::make(change, *failure, m_lang));
         }
         after(static_cast<bool>(outcome));
-    });
+    }));
 }
 
 void AppController::remember(const std::string& what, PreferenceWriter::Change write) {
-    m_ports.writer.write(std::move(write), [alive = std::weak_ptr<const bool>(m_alive), this,
-                                            what](StoreOutcome outcome) {
-        if (const auto& failure = outcome.failure(); failure && !alive.expired()) {
+    m_ports.writer.write(std::move(write), m_lifetime.wrap([this, what](StoreOutcome outcome) {
+        if (const auto& failure = outcome.failure()) {
             m_ports.log.error(updates, "preferences: could not store " + what + " in " +
                                            failure->file + ": " + failure->reason);
         }
-    });
+    }));
 }
 
 void AppController::setAccepted(CheckID check, bool on) {
@@ -348,7 +330,7 @@ void AppController::menuDidClose() {
     m_pulse.setMenuOpen(false);
     if (m_menuNeedsRebuild) {
         m_menuNeedsRebuild = false;
-        m_ports.clock.after(0, guarded([this] { rebuildMenu(); }));
+        m_ports.clock.after(0, m_lifetime.wrap([this] { rebuildMenu(); }));
     }
 }
 
@@ -370,10 +352,7 @@ void AppController::installGuideAnswers() {
     GuideAnswers answers;
     // The guide shows an answer once it is stored; until then, and when it could not be,
     // it shows what is stored.
-    answers.otherWayIn = [alive = std::weak_ptr<const bool>(m_alive), this](bool value) {
-        if (alive.expired()) {
-            return;
-        }
+    answers.otherWayIn = m_lifetime.wrap([this](bool value) {
         save(
             NotSavedDialog::Change::otherWayIn,
             [value](Preferences& preferences) { return preferences.setOtherWayIn(value); },
@@ -387,11 +366,8 @@ void AppController::installGuideAnswers() {
                 }
                 refresh();
             });
-    };
-    answers.rehearsed = [alive = std::weak_ptr<const bool>(m_alive), this](bool value) {
-        if (alive.expired()) {
-            return;
-        }
+    });
+    answers.rehearsed = m_lifetime.wrap([this](bool value) {
         const auto date = value ? std::optional<Time>(m_ports.clock.now()) : std::nullopt;
         save(
             NotSavedDialog::Change::rehearsal,
@@ -406,13 +382,10 @@ void AppController::installGuideAnswers() {
                 }
                 refresh();
             });
-    };
-    answers.accepted = [alive = std::weak_ptr<const bool>(m_alive), this](bool value) {
-        if (!alive.expired()) {
-            setAccepted(CheckID::rebootLogin, value);
-        }
-    };
-    answers.cardTaken = guarded([this] {
+    });
+    answers.accepted =
+        m_lifetime.wrap([this](bool value) { setAccepted(CheckID::rebootLogin, value); });
+    answers.cardTaken = m_lifetime.wrap([this] {
         const auto& guide = m_ports.guide.guide();
         if (!guide || !guide->cardAddress) {
             return;
@@ -428,18 +401,15 @@ void AppController::installGuideAnswers() {
                 }
             });
     });
-    answers.visibility = [alive = std::weak_ptr<const bool>(m_alive), this](bool visible) {
-        if (!alive.expired()) {
-            guideVisibility(visible);
-        }
-    };
+    answers.visibility = m_lifetime.wrap([this](bool visible) { guideVisibility(visible); });
     m_ports.guide.setAnswers(std::move(answers));
 }
 
 void AppController::guideVisibility(bool visible) {
     m_guideTimer.reset();
     if (visible) {
-        m_guideTimer = m_ports.clock.every(guideRefreshInterval, guarded([this] { refresh(); }));
+        m_guideTimer =
+            m_ports.clock.every(guideRefreshInterval, m_lifetime.wrap([this] { refresh(); }));
         refresh();
     }
 }

@@ -1,22 +1,23 @@
 #pragma once
 
-#include "app/dialogs/NotSavedDialog.h"
 #include "app/shell/CheckSource.h"
 #include "app/shell/Clipboard.h"
 #include "app/shell/Clock.h"
 #include "app/shell/Desktop.h"
 #include "app/shell/Dialogs.h"
 #include "app/shell/GuidePresenter.h"
+#include "app/shell/LifetimeGuard.h"
 #include "app/shell/Log.h"
 #include "app/shell/LoginItems.h"
 #include "app/shell/MenuItem.h"
 #include "app/shell/Notifier.h"
 #include "app/shell/Opener.h"
 #include "app/shell/PreferenceWriter.h"
+#include "app/shell/Pulse.h"
 #include "app/shell/RecoveryRunner.h"
 #include "app/shell/ScriptLauncher.h"
 #include "app/shell/StatusItem.h"
-#include "app/tray/Pulse.h"
+#include "app/shell/alerts/NotSavedDialog.h"
 #include "core/alerts/ProblemAlert.h"
 #include "core/alerts/TailscaleRecovery.h"
 #include "core/base/Lang.h"
@@ -136,8 +137,6 @@ class AppController {
     void installGuideAnswers();
     void guideVisibility(bool visible);
     void printDiagnostics();
-    /// `task`, run only while this controller exists.
-    std::function<void()> guarded(std::function<void()> task);
 
     AppPorts m_ports;
     const Lang m_lang;
@@ -169,7 +168,8 @@ class AppController {
     std::unique_ptr<RepeatingTimer> m_timer;
     std::unique_ptr<RepeatingTimer> m_guideTimer;
     Pulse m_pulse;
-    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
+    /// Last, so it goes first: callbacks still queued find the controller gone.
+    LifetimeGuard m_lifetime;
 };
 
 } // namespace quellin

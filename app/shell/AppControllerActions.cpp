@@ -1,11 +1,11 @@
 // The status menu's actions and the dialogs they open.
 
-#include "app/dialogs/CheckDetailDialog.h"
-#include "app/dialogs/RestartDialog.h"
-#include "app/dialogs/ScriptDialogs.h"
-#include "app/dialogs/SwitchDialogs.h"
 #include "app/shell/AppController.h"
 #include "app/shell/MenuBuilder.h"
+#include "app/shell/alerts/CheckDetailDialog.h"
+#include "app/shell/alerts/RestartDialog.h"
+#include "app/shell/alerts/ScriptDialogs.h"
+#include "app/shell/alerts/SwitchDialogs.h"
 #include "core/alerts/ProblemAlert.h"
 #include "core/model/Text.h"
 #include "core/restart/KeyDeposit.h"
@@ -186,45 +186,42 @@ void AppController::toggleNotifications() {
         return;
     }
     m_askingPermission = true;
-    m_ports.notifier.requestPermission([alive = std::weak_ptr<const bool>(m_alive),
-                                        this](bool granted, std::optional<std::string> error) {
-        if (alive.expired()) {
-            return;
-        }
-        m_askingPermission = false;
-        if (error) {
-            m_ports.log.error("notify", "permission: " + *error);
-        }
-        if (!granted) {
-            const auto dialog = SwitchDialogs::notificationsDenied(
-                m_ports.notifier.grantedBy(), m_ports.notifier.hasSettings(), error, m_lang);
-            if (askChoice(m_ports.dialogs, dialog).value_or(false)) {
-                m_ports.notifier.openSettings();
+    m_ports.notifier.requestPermission(
+        m_lifetime.wrap([this](bool granted, std::optional<std::string> error) {
+            m_askingPermission = false;
+            if (error) {
+                m_ports.log.error("notify", "permission: " + *error);
             }
-            return;
-        }
-        // What is already wrong when notifications are switched on is not news. The switch
-        // is written last, so it is never on without that.
-        const auto announced = knowingCurrentProblems(m_accepted).announced;
-        save(
-            NotSavedDialog::Change::notifications,
-            [announced](Preferences& preferences) {
-                if (auto stored = preferences.setAnnouncedProblems(announced); !stored) {
-                    return stored;
+            if (!granted) {
+                const auto dialog = SwitchDialogs::notificationsDenied(
+                    m_ports.notifier.grantedBy(), m_ports.notifier.hasSettings(), error, m_lang);
+                if (askChoice(m_ports.dialogs, dialog).value_or(false)) {
+                    m_ports.notifier.openSettings();
                 }
-                return preferences.setNotifyProblems(true);
-            },
-            [this](bool stored) {
-                if (stored) {
-                    m_alertState = knowingCurrentProblems(m_accepted);
-                }
-                rebuildMenu();
-                if (stored) {
-                    post(ProblemAlert::confirmationTitle(m_lang),
-                         ProblemAlert::confirmationBody(m_lang), "switched-on");
-                }
-            });
-    });
+                return;
+            }
+            // What is already wrong when notifications are switched on is not news. The switch
+            // is written last, so it is never on without that.
+            const auto announced = knowingCurrentProblems(m_accepted).announced;
+            save(
+                NotSavedDialog::Change::notifications,
+                [announced](Preferences& preferences) {
+                    if (auto stored = preferences.setAnnouncedProblems(announced); !stored) {
+                        return stored;
+                    }
+                    return preferences.setNotifyProblems(true);
+                },
+                [this](bool stored) {
+                    if (stored) {
+                        m_alertState = knowingCurrentProblems(m_accepted);
+                    }
+                    rebuildMenu();
+                    if (stored) {
+                        post(ProblemAlert::confirmationTitle(m_lang),
+                             ProblemAlert::confirmationBody(m_lang), "switched-on");
+                    }
+                });
+        }));
 }
 
 void AppController::toggleLoginItem() {

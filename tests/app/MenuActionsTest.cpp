@@ -1,6 +1,6 @@
 // The status menu's items and what choosing each one does, on the fake desktop.
 
-#include "app/dialogs/CheckDetailDialog.h"
+#include "app/shell/alerts/CheckDetailDialog.h"
 #include "core/model/Text.h"
 #include "core/restart/KeyDeposit.h"
 #include "tests/app/fakes/RunningApp.h"

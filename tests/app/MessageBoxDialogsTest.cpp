@@ -2,7 +2,7 @@
 // Escape and the window's close button press the button that changes nothing, and a
 // dialog without such a button is not dismissed by them.
 
-#include "app/dialogs/MessageBoxDialogs.h"
+#include "app/platform/MessageBoxDialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>

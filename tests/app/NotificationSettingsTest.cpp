@@ -4,9 +4,9 @@
 #include "app/platform/NotificationSettings.h"
 
 #include "app/platform/DBusNotifier.h"
-#include "tests/app/fakes/RecordingLog.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/desktop/RecordingLog.h"
 
 #include <QTemporaryDir>
 #include <QTest>

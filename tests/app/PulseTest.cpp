@@ -1,11 +1,11 @@
 // When the status icon beats, against fakes of the clock, the status item and the log.
 
-#include "app/tray/Pulse.h"
+#include "app/shell/Pulse.h"
 
 #include "core/icon/BackupPulse.h"
-#include "tests/app/fakes/FakeClock.h"
 #include "tests/app/fakes/FakeStatusItem.h"
-#include "tests/app/fakes/RecordingLog.h"
+#include "tests/support/desktop/FakeClock.h"
+#include "tests/support/desktop/RecordingLog.h"
 
 #include <QtTest>
 

@@ -6,11 +6,11 @@
 
 #include "core/collect/Collector.h"
 #include "core/platform/SimulatedSystem.h"
-#include "tests/app/fakes/RecordingLog.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/ProcessTable.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SimulatedMac.h"
+#include "tests/support/desktop/RecordingLog.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -3,10 +3,10 @@
 // way is not waited for, its tools are ended and so are the orphans they left, it exits with
 // the conventional status, and a start right after is the new instance.
 
-#include "tests/e2e/Panel.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/ProcessTable.h"
+#include "tests/support/desktop/Panel.h"
 
 #include <QTest>
 #include <algorithm>

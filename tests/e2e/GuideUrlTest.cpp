@@ -1,7 +1,7 @@
 // The guide's address opened from outside, as the desktop does for a doravikcheck: link:
 // a second start of the program hands it to the running one, which shows the guide window.
 
-#include "tests/e2e/MacDesktop.h"
+#include "tests/support/desktop/MacDesktop.h"
 
 #include <QFile>
 #include <QTest>

@@ -4,13 +4,13 @@
 // and picks items the way such a panel does.
 
 #include "core/alerts/ProblemAlert.h"
-#include "tests/e2e/ExportedMenu.h"
-#include "tests/e2e/MacDesktop.h"
-#include "tests/e2e/Panel.h"
-#include "tests/e2e/PrintedMenu.h"
-#include "tests/e2e/StatusNotifierHost.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/desktop/ExportedMenu.h"
+#include "tests/support/desktop/MacDesktop.h"
+#include "tests/support/desktop/Panel.h"
+#include "tests/support/desktop/PrintedMenu.h"
+#include "tests/support/desktop/StatusNotifierHost.h"
 
 #include <QTest>
 #include <filesystem>

@@ -2,7 +2,7 @@
 // status-item watcher on the bus, so its icon docks into the tray, and a click on the icon
 // opens the menu.
 
-#include "tests/e2e/MacDesktop.h"
+#include "tests/support/desktop/MacDesktop.h"
 
 #include <QRegularExpression>
 #include <QTest>

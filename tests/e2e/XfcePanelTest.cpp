@@ -5,10 +5,10 @@
 // that the panel draws the exported menu (without shortcuts it would not pass on), and that
 // a click on the icon opens the menu this program draws, whose shortcuts work.
 
-#include "tests/e2e/ExportedMenu.h"
-#include "tests/e2e/MacDesktop.h"
-#include "tests/e2e/PrintedMenu.h"
-#include "tests/e2e/StatusNotifierHost.h"
+#include "tests/support/desktop/ExportedMenu.h"
+#include "tests/support/desktop/MacDesktop.h"
+#include "tests/support/desktop/PrintedMenu.h"
+#include "tests/support/desktop/StatusNotifierHost.h"
 
 #include <QDir>
 #include <QFile>

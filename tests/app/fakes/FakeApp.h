@@ -3,11 +3,11 @@
 // Every fake the application's logic talks to, wired into one AppPorts.
 
 #include "app/shell/AppController.h"
-#include "tests/app/fakes/FakeClock.h"
 #include "tests/app/fakes/FakePorts.h"
 #include "tests/app/fakes/FakeStatusItem.h"
 #include "tests/app/fakes/FaultyPreferenceStore.h"
-#include "tests/app/fakes/RecordingLog.h"
+#include "tests/support/desktop/FakeClock.h"
+#include "tests/support/desktop/RecordingLog.h"
 
 #include <sstream>
 

@@ -6,8 +6,8 @@
 #include "app/guide/GuideModel.h"
 #include "core/entry/Samples.h"
 #include "core/guide/Guide.h"
-#include "tests/app/fakes/FakeClock.h"
 #include "tests/app/fakes/FakePorts.h"
+#include "tests/support/desktop/FakeClock.h"
 
 #include <functional>
 #include <string>
