@@ -16,14 +16,14 @@ bool takesValue(char option) {
 }
 
 // The port of one -p value: "[address]:port", "address:port" or "port".
-std::optional<int> portOf(std::string_view spec) {
-    std::string_view port = spec;
-    if (spec.starts_with('[')) {
-        const auto close = spec.find(']');
+std::optional<int> portOf(std::string_view value) {
+    std::string_view port = value;
+    if (value.starts_with('[')) {
+        const auto close = value.find(']');
         if (close == std::string_view::npos) {
             return std::nullopt;
         }
-        const auto rest = spec.substr(close + 1);
+        const auto rest = value.substr(close + 1);
         if (rest.empty()) {
             return defaultPort;
         }
@@ -31,8 +31,8 @@ std::optional<int> portOf(std::string_view spec) {
             return std::nullopt;
         }
         port = rest.substr(1);
-    } else if (const auto colon = spec.rfind(':'); colon != std::string_view::npos) {
-        port = spec.substr(colon + 1);
+    } else if (const auto colon = value.rfind(':'); colon != std::string_view::npos) {
+        port = value.substr(colon + 1);
     }
     const auto number = wholeNumber(port, 65535);
     if (!number || *number < 1) {
