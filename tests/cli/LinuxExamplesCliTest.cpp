@@ -147,6 +147,69 @@ TEST(LinuxExamples, JsonAndMenuInBothLanguages) {
     }
 }
 
+// The guide as text, read on a server over SSH: its situation first, the steps that fit
+// the computer, and on the ready server the exact commands of the card.
+TEST(LinuxExamples, PrintGuideSpeaksOfThisComputerAndItsBootImage) {
+    struct Case {
+        const char* name;
+        const char* headlineEn;
+        const char* headlineJa;
+        std::vector<std::string> englishLines;
+    };
+    const std::vector<Case> cases{
+        {"debian-server-ready",
+         "Everything is in place. Try it once at home",
+         "準備はそろいました。家で一度試してください",
+         {"✅ 1. Put an SSH server with your key in the boot image",
+          "✅ 2. Be on the network at the passphrase prompt",
+          "✅ 3. Keep a way onto your home network", "      ssh -p 2222 root@192.168.1.20",
+          "      cryptroot-unlock",
+          "      Turn on Tailscale on the device in your hand. (relay: Apple TV)"}},
+        {"laptop-lid-reboots",
+         "0 of 3 ready (3 to go)",
+         "準備 0/3（あと3つ）",
+         {"⬜️ 1. Put an SSH server with your key in the boot image",
+          "        sudo apt install dropbear-initramfs", "        sudo update-initramfs -u",
+          "   This computer is on Wi-Fi, and the boot image brings up wired Ethernet only."}},
+        {"fedora-tpm2",
+         "This computer comes back by itself after a restart",
+         "このコンピュータは再起動しても自分で戻ります",
+         {}},
+        {"ubuntu-desktop-sleeps",
+         "A restart leaves no way in",
+         "再起動すると入口がなくなります",
+         {"The disk holding / is not encrypted, so a restart does not stop at a passphrase "
+          "prompt."}},
+        {"container",
+         "Could not check what happens after a restart",
+         "再起動後の動きを確かめられませんでした",
+         {}},
+    };
+    for (const auto& example : cases) {
+        SCOPED_TRACE(example.name);
+        Workspace workspace;
+        workspace.useLinuxExample(example.name);
+        for (const char* lang : {"en_US.UTF-8", "ja_JP.UTF-8"}) {
+            SCOPED_TRACE(lang);
+            const bool english = std::string(lang).starts_with("en");
+            const auto guide = workspace.run({"--print-guide"}, lang);
+            ASSERT_EQ(guide.status, 0) << guide.err;
+            EXPECT_EQ(guide.err, "");
+            EXPECT_FALSE(std::regex_search(guide.out, macWords)) << guide.out;
+            const auto lines = linesOf(guide.out);
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(lines.front(), english ? example.headlineEn : example.headlineJa);
+            if (english) {
+                for (const auto& expected : example.englishLines) {
+                    EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end())
+                        << expected << "\n"
+                        << guide.out;
+                }
+            }
+        }
+    }
+}
+
 TEST(LinuxExamples, RestartOffersAreUnsupportedWithTheReason) {
     Workspace workspace;
     workspace.useLinuxExample("debian-server-ready");
