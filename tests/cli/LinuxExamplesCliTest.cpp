@@ -111,6 +111,15 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
+// Fails for every line of `expected` that `output` does not hold as a whole line.
+void expectLines(const std::string& output, const std::vector<std::string>& expected) {
+    const auto lines = linesOf(output);
+    for (const auto& line : expected) {
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n"
+                                                                            << output;
+    }
+}
+
 TEST(LinuxExamples, JsonAndMenuInBothLanguages) {
     for (const auto& example : examples()) {
         SCOPED_TRACE(example.name);
@@ -137,11 +146,7 @@ TEST(LinuxExamples, JsonAndMenuInBothLanguages) {
             ASSERT_FALSE(lines.empty());
             EXPECT_EQ(lines.back(), english ? example.footerEn : example.footerJa);
             if (english) {
-                for (const auto& expected : example.menuLines) {
-                    EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end())
-                        << expected << "\n"
-                        << menu.out;
-                }
+                expectLines(menu.out, example.menuLines);
             }
         }
     }
@@ -200,11 +205,7 @@ TEST(LinuxExamples, PrintGuideSpeaksOfThisComputerAndItsBootImage) {
             ASSERT_FALSE(lines.empty());
             EXPECT_EQ(lines.front(), english ? example.headlineEn : example.headlineJa);
             if (english) {
-                for (const auto& expected : example.englishLines) {
-                    EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end())
-                        << expected << "\n"
-                        << guide.out;
-                }
+                expectLines(guide.out, example.englishLines);
             }
         }
     }
