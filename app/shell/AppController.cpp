@@ -353,35 +353,17 @@ void AppController::installGuideAnswers() {
     // The guide shows an answer once it is stored; until then, and when it could not be,
     // it shows what is stored.
     answers.otherWayIn = m_lifetime.wrap([this](bool value) {
-        save(
+        saveGuideAnswer(
             NotSavedDialog::Change::otherWayIn,
             [value](Preferences& preferences) { return preferences.setOtherWayIn(value); },
-            [this, value](bool stored) {
-                if (!stored) {
-                    return;
-                }
-                if (auto guide = m_ports.guide.guide()) {
-                    guide->otherWayIn = value;
-                    m_ports.guide.setGuide(std::move(*guide));
-                }
-                refresh();
-            });
+            [value](UnlockGuide& guide) { guide.otherWayIn = value; });
     });
     answers.rehearsed = m_lifetime.wrap([this](bool value) {
         const auto date = value ? std::optional<Time>(m_ports.clock.now()) : std::nullopt;
-        save(
+        saveGuideAnswer(
             NotSavedDialog::Change::rehearsal,
             [date](Preferences& preferences) { return preferences.setRehearsedAt(date); },
-            [this, date](bool stored) {
-                if (!stored) {
-                    return;
-                }
-                if (auto guide = m_ports.guide.guide()) {
-                    guide->rehearsedAt = date;
-                    m_ports.guide.setGuide(std::move(*guide));
-                }
-                refresh();
-            });
+            [date](UnlockGuide& guide) { guide.rehearsedAt = date; });
     });
     answers.accepted =
         m_lifetime.wrap([this](bool value) { setAccepted(CheckID::rebootLogin, value); });
@@ -403,6 +385,20 @@ void AppController::installGuideAnswers() {
     });
     answers.visibility = m_lifetime.wrap([this](bool visible) { guideVisibility(visible); });
     m_ports.guide.setAnswers(std::move(answers));
+}
+
+void AppController::saveGuideAnswer(NotSavedDialog::Change change, PreferenceWriter::Change write,
+                                    std::function<void(UnlockGuide&)> show) {
+    save(change, std::move(write), [this, show = std::move(show)](bool stored) {
+        if (!stored) {
+            return;
+        }
+        if (auto guide = m_ports.guide.guide()) {
+            show(*guide);
+            m_ports.guide.setGuide(std::move(*guide));
+        }
+        refresh();
+    });
 }
 
 void AppController::guideVisibility(bool visible) {

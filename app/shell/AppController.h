@@ -135,6 +135,10 @@ class AppController {
                     const std::string& fileName, std::string_view command);
     void runScript(const std::string& fileName, const std::string& script);
     void installGuideAnswers();
+    /// Saves an answer given in the guide; once it is stored, `show` writes it into the guide
+    /// on screen and the checks run again.
+    void saveGuideAnswer(NotSavedDialog::Change change, PreferenceWriter::Change write,
+                         std::function<void(UnlockGuide&)> show);
     void guideVisibility(bool visible);
     void printDiagnostics();
 
